@@ -1,0 +1,59 @@
+# Shared build settings: warnings, sanitizers, program and test helpers.
+
+set(ORV_WARNINGS -Wall -Wextra)
+add_compile_options(${ORV_WARNINGS})
+include_directories(${PROJECT_SOURCE_DIR})
+
+if(ORV_SANITIZE)
+  set(ORV_SAN_FLAGS -fsanitize=address,undefined -fsanitize=float-cast-overflow
+      -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_compile_options(${ORV_SAN_FLAGS})
+  add_link_options(${ORV_SAN_FLAGS})
+endif()
+
+if(ORV_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "ORV_FUZZ needs clang")
+  endif()
+  # Every object is instrumented for coverage; only fuzz targets link the driver.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# All programs land in one directory so a working directory can link to them.
+set(ORV_BIN_DIR ${PROJECT_BINARY_DIR}/bin)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${ORV_BIN_DIR})
+
+# orv_program(NAME SOURCES... LIBS ...): one of the system's executables.
+function(orv_program name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  set_property(GLOBAL APPEND PROPERTY ORV_PROGRAMS ${name})
+endfunction()
+
+# orv_test(NAME SOURCES... LIBS ...): a GoogleTest executable run by CTest.
+function(orv_test name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT ORV_TESTS OR ORV_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_LIBS} orv_testsupport GTest::gtest_main GTest::gmock)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "ORV_BIN_DIR=${ORV_BIN_DIR};ORV_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# orv_fuzzer(NAME SOURCES... LIBS ...): a libFuzzer target, built only with ORV_FUZZ.
+function(orv_fuzzer name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT ORV_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
+  set_property(GLOBAL APPEND PROPERTY ORV_FUZZERS ${name})
+endfunction()

@@ -1,0 +1,251 @@
+// File access on mapped DOS paths.
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/paths.h"
+
+namespace {
+
+char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+// DOS wildcard match of one 8.3 name: '*' fills the rest of its part, '?' one
+// character; base and extension are matched apart.
+bool part_matches(std::string_view pat, std::string_view name) {
+  size_t i = 0;
+  for (; i < pat.size(); ++i) {
+    if (pat[i] == '*') return true;
+    if (i >= name.size()) {
+      // '?' matches the blanks DOS padded a short part with.
+      for (size_t j = i; j < pat.size(); ++j)
+        if (pat[j] != '?' && pat[j] != '*') return false;
+      return true;
+    }
+    if (pat[i] != '?' && ascii_upper(pat[i]) != ascii_upper(name[i])) return false;
+  }
+  return i >= name.size();
+}
+
+bool dos_match(std::string_view pattern, std::string_view name) {
+  if (name == "." || name == "..") return false;
+  auto split = [](std::string_view s, std::string_view& base, std::string_view& ext) {
+    size_t dot = s.rfind('.');
+    if (dot == std::string_view::npos) {
+      base = s;
+      ext = {};
+    } else {
+      base = s.substr(0, dot);
+      ext = s.substr(dot + 1);
+    }
+  };
+  std::string_view pb, pe, nb, ne;
+  split(pattern, pb, pe);
+  split(name, nb, ne);
+  if (nb.size() > 8 || ne.size() > 3) return false;  // not a name DOS could see
+  if (pattern == "*" || pattern == "*.*") return true;
+  return part_matches(pb, nb) && part_matches(pe, ne);
+}
+
+void dos_stamp(time_t t, uint16_t& time, uint16_t& date) {
+  tm lt;
+  localtime_r(&t, &lt);
+  time = static_cast<uint16_t>((lt.tm_hour << 11) | (lt.tm_min << 5) | (lt.tm_sec / 2));
+  int y = lt.tm_year + 1900 - 1980;
+  if (y < 0) y = 0;
+  date = static_cast<uint16_t>((y << 9) | ((lt.tm_mon + 1) << 5) | lt.tm_mday);
+}
+
+}  // namespace
+
+int plat_dos_errno(int e) {
+  switch (e) {
+    case EROFS: return EACCES;
+    case ENFILE: return EMFILE;
+    case EDQUOT: return ENOSPC;
+    default: return e;
+  }
+}
+
+int plat_open(std::string_view dos_path, int flags, int mode) {
+  std::string host = plat_host_path(dos_path);
+  int fd = ::open(host.c_str(), flags | O_CLOEXEC, mode);
+  if (fd < 0) errno = plat_dos_errno(errno);
+  return fd;
+}
+
+std::FILE* plat_fopen(std::string_view dos_path, const char* mode) {
+  std::string host = plat_host_path(dos_path);
+  std::string m = mode;
+  m += 'e';  // close on exec
+  std::FILE* f = std::fopen(host.c_str(), m.c_str());
+  if (!f) errno = plat_dos_errno(errno);
+  return f;
+}
+
+long plat_read_full(int fd, void* buffer, size_t size) {
+  size_t done = 0;
+  auto* p = static_cast<char*>(buffer);
+  while (done < size) {
+    ssize_t n = ::read(fd, p + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      errno = plat_dos_errno(errno);
+      return done ? static_cast<long>(done) : -1;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<long>(done);
+}
+
+long plat_write_full(int fd, const void* buffer, size_t size) {
+  size_t done = 0;
+  auto* p = static_cast<const char*>(buffer);
+  while (done < size) {
+    ssize_t n = ::write(fd, p + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      errno = plat_dos_errno(errno);
+      return done ? static_cast<long>(done) : -1;
+    }
+    if (n == 0) {
+      errno = ENOSPC;  // no progress without an error: the disk is full
+      return done ? static_cast<long>(done) : -1;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<long>(done);
+}
+
+int plat_dos_error_of_errno(int e) {
+  switch (e) {
+    case 0: return 0;
+    case ENOENT: return 2;
+    case ENOTDIR: return 3;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EEXIST:
+    case EISDIR:
+    case ENOTEMPTY: return 5;
+    case EBADF: return 6;
+    case ENOMEM: return 8;
+    case EXDEV: return 17;
+    default: return 31;  // general failure
+  }
+}
+
+int plat_delete(std::string_view dos_path) {
+  std::string host = plat_host_path(dos_path);
+  struct stat st;
+  if (lstat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 5;
+  if (::unlink(host.c_str()) == 0) return 0;
+  int e = errno;
+  if (e == ENOENT) {
+    // Missing directory on the way: path not found.
+    std::string dir = host.substr(0, host.find_last_of('/') == std::string::npos ? 0 : host.find_last_of('/'));
+    if (!dir.empty() && access(dir.c_str(), F_OK) != 0) return 3;
+  }
+  return plat_dos_error_of_errno(e);
+}
+
+int plat_rename(std::string_view dos_old, std::string_view dos_new) {
+  std::string from = plat_host_path(dos_old);
+  std::string to = plat_host_path(dos_new);
+  struct stat st;
+  if (lstat(from.c_str(), &st) != 0) return plat_dos_error_of_errno(errno);
+  if (lstat(to.c_str(), &st) == 0) return 5;
+  // link + unlink never replaces an existing target.
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return 0;
+  }
+  if (errno == EEXIST) return 5;
+  if (::rename(from.c_str(), to.c_str()) == 0) return 0;
+  return plat_dos_error_of_errno(errno);
+}
+
+int plat_find_files(std::string_view dos_pattern, int attributes, std::vector<DosFileInfo>& out) {
+  out.clear();
+  std::string p(dos_pattern);
+  for (char& c : p)
+    if (c == '\\') c = '/';
+  size_t slash = p.find_last_of('/');
+  std::string dir_part, name_part;
+  if (slash == std::string::npos) {
+    if (p.size() >= 2 && p[1] == ':') {
+      dir_part = p.substr(0, 2);
+      name_part = p.substr(2);
+    } else {
+      name_part = p;
+    }
+  } else {
+    dir_part = p.substr(0, slash + 1);
+    name_part = p.substr(slash + 1);
+  }
+  std::string dir = dir_part.empty() ? "." : plat_host_dir(dir_part);
+  DIR* d = opendir(dir.c_str());
+  if (!d) return errno == ENOENT || errno == ENOTDIR ? 3 : plat_dos_error_of_errno(errno);
+  while (dirent* e = readdir(d)) {
+    if (!dos_match(name_part, e->d_name)) continue;
+    std::string full = dir + "/" + e->d_name;
+    struct stat st;
+    if (stat(full.c_str(), &st) != 0) continue;
+    DosFileInfo info;
+    info.name = e->d_name;
+    info.attributes = S_ISDIR(st.st_mode) ? 0x10 : 0x20;
+    if (access(full.c_str(), W_OK) != 0 && !S_ISDIR(st.st_mode)) info.attributes |= 0x01;
+    // Directories are found only when the mask asks for them.
+    if ((info.attributes & 0x10) && !(attributes & 0x10)) continue;
+    info.size = st.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+    dos_stamp(st.st_mtime, info.dos_time, info.dos_date);
+    out.push_back(info);
+  }
+  closedir(d);
+  return out.empty() ? 18 : 0;
+}
+
+int plat_disk_free(std::string_view dos_path, uint64_t& bytes) {
+  if (const char* fake = std::getenv("ORV_DISK_FREE")) {
+    char* end = nullptr;
+    unsigned long long v = std::strtoull(fake, &end, 10);
+    if (end != fake) {
+      bytes = v;
+      return 0;
+    }
+  }
+  std::string host = plat_host_dir(dos_path.empty() ? std::string_view(".") : dos_path);
+  struct statvfs sv;
+  if (statvfs(host.c_str(), &sv) != 0) return 15;  // invalid drive
+  bytes = static_cast<uint64_t>(sv.f_bavail) * sv.f_frsize;
+  return 0;
+}
+
+int plat_replace_file(std::string_view dos_path, const void* data, size_t size) {
+  std::string host = plat_host_path(dos_path);
+  std::string tmp = host + ".orvtmp";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return plat_dos_errno(errno);
+  if (plat_write_full(fd, data, size) != static_cast<long>(size) || ::fsync(fd) != 0) {
+    int e = errno ? errno : ENOSPC;
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return plat_dos_errno(e);
+  }
+  if (::close(fd) != 0 || ::rename(tmp.c_str(), host.c_str()) != 0) {
+    int e = errno;
+    ::unlink(tmp.c_str());
+    return plat_dos_errno(e);
+  }
+  return 0;
+}

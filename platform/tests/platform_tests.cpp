@@ -1,0 +1,123 @@
+// Platform layer: path translation, key names, code page 437, clock.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+#include "platform/keynames.h"
+#include "platform/paths.h"
+#include "testsupport/testsupport.h"
+
+namespace {
+
+struct InDir {
+  std::string old;
+  explicit InDir(const std::string& dir) : old(std::filesystem::current_path().string()) {
+    std::filesystem::current_path(dir);
+  }
+  ~InDir() { std::filesystem::current_path(old); }
+};
+
+TEST(Paths, TranslatesDosPathsCaseInsensitively) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.file("Data/Tick"));
+  write_file(dir.file("Data/Tick/ibm.dta"), "x");
+  InDir in(dir.path);
+  unsetenv("ORV_DRIVE_C");
+  EXPECT_EQ(plat_host_path("DATA\\TICK\\IBM.DTA"), "Data/Tick/ibm.dta");
+  EXPECT_EQ(plat_host_path("C:\\DATA\\TICK\\IBM.DTA"), "./Data/Tick/ibm.dta");
+  EXPECT_EQ(plat_host_path("\\data\\tick\\IBM.DTA"), "./Data/Tick/ibm.dta");
+  EXPECT_EQ(plat_host_path("DATA\\TICK\\NEW.DTA"), "Data/Tick/NEW.DTA");
+  EXPECT_EQ(plat_host_path("LONGFILENAME.TEXT"), "LONGFILE.TEX");
+  setenv("ORV_DRIVE_D", dir.file("Data").c_str(), 1);
+  EXPECT_EQ(plat_host_path("D:\\TICK\\IBM.DTA"), dir.file("Data") + "/Tick/ibm.dta");
+  setenv("ORV_DRIVE_D", "/", 1);
+  EXPECT_EQ(plat_host_path("D:\\X"), "./X");  // never the root
+  unsetenv("ORV_DRIVE_D");
+}
+
+TEST(Paths, PlainNames) {
+  for (const char* bad : {"../X", "A/B", "A\\B", "C:X", "*", "A?", "\x01" "A", "", "..", "."})
+    EXPECT_FALSE(plat_name_is_plain(bad)) << bad;
+  for (const char* good : {"IBM", "IBM.DTA", "A-B", "GRPLIST.DAT"}) EXPECT_TRUE(plat_name_is_plain(good)) << good;
+  EXPECT_EQ(plat_base_name("dir/QRMMOD3B.EXE"), "QRMMOD3B");
+  EXPECT_EQ(plat_base_name("./commstart"), "commstart");
+}
+
+TEST(Files, RenameNeverReplacesAndFindMatchesWildcards) {
+  TempDir dir;
+  InDir in(dir.path);
+  write_file("a.dta", "1");
+  write_file("B.DTA", "2");
+  write_file("c.txt", "3");
+  EXPECT_EQ(plat_rename("A.DTA", "B.DTA"), 5);
+  EXPECT_EQ(read_file("B.DTA"), "2");
+  EXPECT_EQ(plat_rename("A.DTA", "D.DTA"), 0);
+  EXPECT_EQ(read_file("D.DTA"), "1");
+  std::vector<DosFileInfo> found;
+  EXPECT_EQ(plat_find_files("*.DTA", 0x27, found), 0);
+  EXPECT_EQ(found.size(), 2u);
+  EXPECT_EQ(plat_find_files("*.XYZ", 0x27, found), 18);
+  EXPECT_EQ(plat_delete("NOPE.DTA"), 2);
+  EXPECT_EQ(plat_delete("NODIR\\NOPE.DTA"), 3);
+}
+
+TEST(KeyNames, ParsesScriptNames) {
+  std::vector<ScriptedKey> keys;
+  std::string error;
+  ASSERT_TRUE(parse_key_script("ENTER !ESC F1 F10 UP CTRL-PGDN CTRL-C \"ab\" x BKSP CTRL-BKSP", keys, error));
+  ASSERT_EQ(keys.size(), 12u);
+  EXPECT_EQ(keys[0].key.ch, 13);
+  EXPECT_TRUE(keys[1].typed_ahead);
+  EXPECT_EQ(keys[1].key.ch, 27);
+  EXPECT_EQ(keys[2].key.scan, 59);
+  EXPECT_EQ(keys[3].key.scan, 68);
+  EXPECT_EQ(keys[4].key.scan, 72);
+  EXPECT_EQ(keys[5].key.scan, 118);
+  EXPECT_EQ(keys[6].key.ch, 3);
+  EXPECT_EQ(keys[7].key.ch, 'a');
+  EXPECT_EQ(keys[8].key.ch, 'b');
+  EXPECT_EQ(keys[10].key.ch, 8);
+  EXPECT_EQ(keys[11].key.ch, 127);
+  keys.clear();
+  EXPECT_FALSE(parse_key_script("ENTER BOGUS", keys, error));
+  EXPECT_NE(error.find("BOGUS"), std::string::npos);
+}
+
+TEST(Cp437, BoxCharactersAndRoundTrip) {
+  EXPECT_EQ(cp437_to_unicode(196), U'\u2500');
+  EXPECT_EQ(cp437_to_unicode(205), U'\u2550');
+  EXPECT_EQ(cp437_to_unicode(218), U'\u250C');
+  EXPECT_EQ(cp437_to_unicode(201), U'\u2554');
+  EXPECT_EQ(cp437_to_unicode(219), U'\u2588');
+  EXPECT_EQ(cp437_to_unicode(254), U'\u25A0');
+  EXPECT_EQ(cp437_to_unicode(127), U'\u2302');
+  for (int c = 1; c < 255; ++c) {
+    if (c == 32) continue;
+    uint8_t back = 0;
+    ASSERT_TRUE(cp437_from_unicode(cp437_to_unicode(static_cast<uint8_t>(c)), back)) << c;
+    EXPECT_EQ(back, c);
+  }
+}
+
+TEST(Clock, FixedClockMovesOnlyByWaits) {
+  reset_platform({{"ORV_CLOCK", "1995-01-05 09:29:59"}});
+  DosDateTime t = plat_clock_now();
+  EXPECT_EQ(t.year, 1995);
+  EXPECT_EQ(t.month, 1);
+  EXPECT_EQ(t.day, 5);
+  EXPECT_EQ(t.weekday, 4);
+  EXPECT_EQ(t.hour, 9);
+  EXPECT_EQ(t.second, 59);
+  plat_clock_advance(1.0);
+  t = plat_clock_now();
+  EXPECT_EQ(t.minute, 30);
+  EXPECT_EQ(t.second, 0);
+  reset_platform();
+}
+
+}  // namespace

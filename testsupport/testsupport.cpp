@@ -1,0 +1,128 @@
+// Test helpers.
+#include "testsupport/testsupport.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/runtime.h"
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::string tmpl = (fs::temp_directory_path() / "orvtest-XXXXXX").string();
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+  path = buf.data();
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::remove_all(path, ec);
+}
+
+std::string built_programs_dir() {
+  const char* dir = std::getenv("ORV_BIN_DIR");
+  return dir ? dir : "bin";
+}
+
+void link_program(const std::string& dir, const std::string& built_name, const std::string& as_name) {
+  fs::path target = fs::path(built_programs_dir()) / built_name;
+  fs::path link = fs::path(dir) / (as_name.empty() ? built_name : as_name);
+  std::error_code ec;
+  fs::remove(link, ec);
+  fs::create_symlink(fs::absolute(target), link);
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void write_file(const std::string& path, const std::string& data) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << data;
+}
+
+RunResult run_program(const std::string& dir, const std::string& program,
+                      const std::vector<std::string>& words, const RunOptions& options) {
+  static int counter = 0;
+  std::string log_path = dir + "/screen-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".log";
+  std::string out_path = log_path + ".out";
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    int in = open("/dev/null", O_RDONLY);
+    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    dup2(in, 0);
+    dup2(out, 1);
+    for (const char* v : {"ORV_KEYS", "ORV_CLOCK", "ORV_PRINTER", "ORV_DISK_FREE", "ORV_QRMCOMM_EXIT",
+                          "ORV_HANDOVER_FD"})
+      unsetenv(v);
+    setenv("ORV_SCREEN", log_path.c_str(), 1);
+    if (!options.keys.empty()) setenv("ORV_KEYS", options.keys.c_str(), 1);
+    if (!options.clock.empty()) setenv("ORV_CLOCK", options.clock.c_str(), 1);
+    for (const auto& [k, v] : options.env) setenv(k.c_str(), v.c_str(), 1);
+    std::vector<char*> argv;
+    std::string path = "./" + program;
+    argv.push_back(path.data());
+    std::vector<std::string> copy = words;
+    for (std::string& w : copy) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    execv(path.c_str(), argv.data());
+    _exit(127);
+  }
+  RunResult r;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.log = read_file(log_path);
+  r.output = read_file(out_path);
+  std::error_code ec;
+  fs::remove(log_path, ec);
+  fs::remove(out_path, ec);
+  return r;
+}
+
+std::vector<Snapshot> parse_snapshots(const std::string& log) {
+  std::vector<Snapshot> shots;
+  std::istringstream in(log);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("=== screen ", 0) != 0) continue;
+    Snapshot s;
+    std::istringstream head(line.substr(11));
+    head >> s.number;
+    std::getline(head, s.event);
+    if (!s.event.empty() && s.event[0] == ' ') s.event.erase(0, 1);
+    for (int i = 0; i < 25 && std::getline(in, line); ++i) s.rows.push_back(line);
+    shots.push_back(s);
+  }
+  return shots;
+}
+
+std::vector<std::string> start_lines(const std::string& log) {
+  std::vector<std::string> out;
+  std::istringstream in(log);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("=== start ", 0) == 0) out.push_back(line.substr(10));
+  return out;
+}
+
+void reset_platform(const std::map<std::string, std::string>& env) {
+  for (const char* v : {"ORV_KEYS", "ORV_CLOCK", "ORV_SCREEN", "ORV_PRINTER", "ORV_DISK_FREE"})
+    unsetenv(v);
+  for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+  plat_test_reset();
+}

@@ -1,0 +1,57 @@
+// Test helpers: temporary working directories, headless program runs and
+// the screen log read back.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+struct TempDir {
+  std::string path;
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
+// Directory of the built programs (ORV_BIN_DIR set by CTest).
+std::string built_programs_dir();
+
+// Links a built program into `dir`, under its own name or `as_name`.
+void link_program(const std::string& dir, const std::string& built_name,
+                  const std::string& as_name = "");
+
+struct RunOptions {
+  std::string keys;                        // ORV_KEYS
+  std::string clock;                       // ORV_CLOCK
+  std::map<std::string, std::string> env;  // further variables
+};
+
+struct RunResult {
+  int exit_code = -1;
+  std::string log;     // the screen log of the run
+  std::string output;  // standard output
+};
+
+// Runs `program` (in `dir`) headless with the words, in `dir` as working
+// directory, and waits for it and every program it chains to.
+RunResult run_program(const std::string& dir, const std::string& program,
+                      const std::vector<std::string>& words, const RunOptions& options = {});
+
+struct Snapshot {
+  int number = 0;
+  std::string event;
+  std::vector<std::string> rows;  // 25 rows, trailing blanks removed
+};
+
+std::vector<Snapshot> parse_snapshots(const std::string& log);
+// The "=== start" lines without the prefix ("QRM T 1719 1").
+std::vector<std::string> start_lines(const std::string& log);
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& data);
+
+// Sets up an in-process headless platform for unit tests from the given
+// environment (ORV_KEYS, ORV_CLOCK, ORV_SCREEN ...); variables not named
+// are unset.
+void reset_platform(const std::map<std::string, std::string>& env = {});
