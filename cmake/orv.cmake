@@ -57,3 +57,16 @@ function(orv_fuzzer name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
   set_property(GLOBAL APPEND PROPERTY ORV_FUZZERS ${name})
 endfunction()
+
+# orv_folder_library(NAME LIBS ...): a folder's static library from every .cpp
+# in it, and its test executable from every .cpp in tests/ when there is one.
+function(orv_folder_library name)
+  cmake_parse_arguments(P "" "" "LIBS;TEST_LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_link_libraries(${name} PUBLIC ${P_LIBS})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(tests)
+    orv_test(${name}_tests SOURCES ${tests} LIBS ${name} ${P_TEST_LIBS})
+  endif()
+endfunction()
