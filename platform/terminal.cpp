@@ -320,7 +320,8 @@ void term_resume() {
   tcsetattr(0, TCSANOW, &g_raw_modes);
   // A spawned program may have left the alternate screen and the cursor.
   const char* smcup = tigetstr("smcup");
-  if (smcup && smcup != reinterpret_cast<const char*>(-1)) putp(smcup);
+  // Written at once: it must reach the terminal before the redraw.
+  if (smcup && smcup != reinterpret_cast<const char*>(-1)) write_all(smcup, std::strlen(smcup));
   g_cursor_visible = -1;
   clearok(curscr, TRUE);
 }
