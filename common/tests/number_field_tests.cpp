@@ -3,6 +3,7 @@
 
 #include "common/dialog_wait.h"
 #include "common/dos_services.h"
+#include "common/frame.h"
 #include "common/keyboard.h"
 #include "common/number_field.h"
 #include "common/screen_colors.h"
@@ -146,5 +147,14 @@ TEST_F(StopConfirmTest, BatchRunGoesOnAfterAMinute) {
   sys_batch_run = 1;
   const int start = seconds_now();
   EXPECT_EQ(msg_confirm_stop(), 0);
+  EXPECT_EQ(seconds_now() - start, 60);
+}
+
+TEST(BatchDialogs, ChainFailureScreenFollowsTheFlag) {
+  reset_platform({{"ORV_CLOCK", "1995-01-05 10:00:00"}});
+  sys_batch_run = 1;
+  const int start = seconds_now();
+  run_chain_program("NOSUCH.EXE", {});
+  sys_batch_run = 0;
   EXPECT_EQ(seconds_now() - start, 60);
 }
