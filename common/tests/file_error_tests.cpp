@@ -19,9 +19,8 @@ namespace {
 
 struct FileErrorTest : ::testing::Test {
   TempDir dir;
-  std::string home = std::filesystem::current_path();
+  WorkingDirectory cwd{dir.path};
   void SetUp() override {
-    std::filesystem::current_path(dir.path);
     reset_platform({{"ORV_KEYS", "x x x x x x x x x x x x"}, {"ORV_CLOCK", "1995-01-05 10:00:00"}});
     scr_write_at(9, 0, 14, 1, std::string(80, '#'));  // something to restore
     start_capture();
@@ -29,22 +28,9 @@ struct FileErrorTest : ::testing::Test {
   void TearDown() override {
     plat_test_on_key_wait(nullptr);
     sys_batch_run = 0;
-    std::filesystem::current_path(home);
   }
   std::string row(int r) const { return text_at(g_capture.cells, r, 0, 80); }
 };
-
-std::string trimmed(std::string s) {
-  size_t a = s.find_first_not_of(' ');
-  size_t b = s.find_last_not_of(' ');
-  return a == std::string::npos ? "" : s.substr(a, b - a + 1);
-}
-
-int seconds_now() {
-  int16_t h, m, s, hs;
-  sys_get_time(h, m, s, hs);
-  return h * 3600 + m * 60 + s;
-}
 
 }  // namespace
 
@@ -98,10 +84,14 @@ TEST_F(FileErrorTest, ClassesByErrorCode) {
   errno = 13;
   EXPECT_EQ(ferr_check_open_stream(nullptr, "F.DAT", 0), 1);
   EXPECT_EQ(trimmed(row(10)), "Attempted to open a read-only file for writing.");
+  std::FILE* low = fdopen(3, "r");  // a stream on a standard device
+  EXPECT_EQ(ferr_check_open_stream(low, "F.DAT", 1), 1);
+  EXPECT_EQ(trimmed(row(10)), "A file open error has occurred. Please contact ORV Technical Support");
+  std::fclose(low);
   EXPECT_EQ(ferr_check_negative_handle(3, "F.DAT"), 0);
   EXPECT_EQ(ferr_check_negative_handle(-1, "F.DAT"), -1);
   EXPECT_EQ(trimmed(row(10)), "A file open error has occurred. Please contact ORV Technical Support");
-  EXPECT_EQ(g_capture.waits, 2);
+  EXPECT_EQ(g_capture.waits, 3);
 }
 
 TEST_F(FileErrorTest, LongTitleStaysInsideTheBox) {

@@ -21,12 +21,6 @@ int count_beeps(const std::string& log) {
   return n;
 }
 
-int seconds_now() {
-  int16_t h, m, s, hs;
-  sys_get_time(h, m, s, hs);
-  return h * 3600 + m * 60 + s;
-}
-
 }  // namespace
 
 TEST(NumberField, TypedKeys) {

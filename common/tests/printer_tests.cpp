@@ -34,12 +34,6 @@ struct PrinterTest : ::testing::Test {
 
 std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
 
-int seconds_now() {
-  int16_t h, m, s, hs;
-  sys_get_time(h, m, s, hs);
-  return h * 3600 + m * 60 + s;
-}
-
 const char kPrompt[] =
     "Your printer is turned off or out of paper. Press Y to continue or ESC to exit.";
 
