@@ -1,6 +1,7 @@
 // File error dialog: open checks, classes by error code, quiet and batch runs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -84,10 +85,20 @@ TEST_F(FileErrorTest, ClassesByErrorCode) {
   errno = 13;
   EXPECT_EQ(ferr_check_open_stream(nullptr, "F.DAT", 0), 1);
   EXPECT_EQ(trimmed(row(10)), "Attempted to open a read-only file for writing.");
-  std::FILE* low = fdopen(3, "r");  // a stream on a standard device
+  // A stream on a standard device; what the runner keeps on 3 is put back.
+  const int kept = fcntl(3, F_DUPFD_CLOEXEC, 20);
+  const int null_fd = ::open("/dev/null", O_RDONLY);
+  ::dup2(null_fd, 3);
+  ::close(null_fd);
+  std::FILE* low = fdopen(3, "r");
+  ASSERT_NE(low, nullptr);
   EXPECT_EQ(ferr_check_open_stream(low, "F.DAT", 1), 1);
   EXPECT_EQ(trimmed(row(10)), "A file open error has occurred. Please contact ORV Technical Support");
   std::fclose(low);
+  if (kept >= 0) {
+    ::dup2(kept, 3);
+    ::close(kept);
+  }
   EXPECT_EQ(ferr_check_negative_handle(3, "F.DAT"), 0);
   EXPECT_EQ(ferr_check_negative_handle(-1, "F.DAT"), -1);
   EXPECT_EQ(trimmed(row(10)), "A file open error has occurred. Please contact ORV Technical Support");
