@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "common/block_file.h"
 #include "common/tests/screen_capture.h"
@@ -18,7 +17,7 @@ namespace {
 
 struct BlockFileTest : ::testing::Test {
   TempDir dir;
-  WorkingDirectory cwd{dir.path};
+  ScopedCwd cwd{dir.path};
   void SetUp() override {
     reset_platform({{"ORV_KEYS", "x x x x x x"}});
     start_capture();

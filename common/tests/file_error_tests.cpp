@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 
 #include "common/dialog_wait.h"
 #include "common/dos_services.h"
@@ -20,7 +19,7 @@ namespace {
 
 struct FileErrorTest : ::testing::Test {
   TempDir dir;
-  WorkingDirectory cwd{dir.path};
+  ScopedCwd cwd{dir.path};
   void SetUp() override {
     reset_platform({{"ORV_KEYS", "x x x x x x x x x x x x"}, {"ORV_CLOCK", "1995-01-05 10:00:00"}});
     scr_write_at(9, 0, 14, 1, std::string(80, '#'));  // something to restore

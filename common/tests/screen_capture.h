@@ -1,9 +1,8 @@
 // Test helpers: the page as it stood at the last key wait, cells and texts,
-// the virtual clock and a working directory of the test's own.
+// and the virtual clock.
 #pragma once
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -62,10 +61,3 @@ inline int seconds_now() {
   sys_get_time(h, m, s, hs);
   return h * 3600 + m * 60 + s;
 }
-
-// Makes a directory the working directory while it lives.
-struct WorkingDirectory {
-  std::filesystem::path home = std::filesystem::current_path();
-  explicit WorkingDirectory(const std::string& dir) { std::filesystem::current_path(dir); }
-  ~WorkingDirectory() { std::filesystem::current_path(home); }
-};
