@@ -111,7 +111,8 @@ int txt_overwrite(const char* source, char* destination, int position, int count
 }
 
 char* txt_filter(char* destination, const char* source, int mask) {
-  std::strcpy(destination, source);
+  // Callers filter in place too.
+  std::memmove(destination, source, std::strlen(source) + 1);
   char* s = destination;
   if (mask & TXT_DROP_BLANKS) compact(s, [](char c) { return !is_blank(c); });
   if (mask & TXT_KEEP_LETTERS) compact(s, [](char c) { return is_letter(c) || is_blank(c); });

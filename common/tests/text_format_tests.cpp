@@ -131,4 +131,6 @@ TEST(TextFormat, Filter) {
     char out[32];
     EXPECT_STREQ(txt_filter(out, c.in, c.mask), c.out) << c.in << " " << c.mask;
   }
+  char same[] = "  in  place ";
+  EXPECT_STREQ(txt_filter(same, same, 56), "in place");
 }
