@@ -584,6 +584,21 @@ TableFieldRef tbl_field_ref(std::string_view name) {
 
 bool tbl_ref_valid(const TableFieldRef& ref) { return ref_table(ref) != nullptr; }
 
+int tbl_field_count() {
+  Table* t = selected();
+  return t ? static_cast<int>(t->layout.fields.size()) : 0;
+}
+
+TableFieldRef tbl_field_at(int position) {
+  TableFieldRef ref;
+  Table* t = selected();
+  if (!t || position < 0 || position >= static_cast<int>(t->layout.fields.size())) return ref;
+  ref.table = g->selected;
+  ref.field = position;
+  ref.serial = t->serial;
+  return ref;
+}
+
 std::string tbl_text(const TableFieldRef& ref) {
   Table* t = ref_table(ref);
   if (!t) return std::string();

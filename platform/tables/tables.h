@@ -56,6 +56,10 @@ int tbl_selected();
 // which reads as empty text and 0 and ignores writes.
 TableFieldRef tbl_field_ref(std::string_view name);
 bool tbl_ref_valid(const TableFieldRef& ref);
+// Fields of the selected table by position (0 = the first); 0 fields and an
+// invalid reference without a table or outside the count.
+int tbl_field_count();
+TableFieldRef tbl_field_at(int position);
 
 // Reading the current record: text at full width, a number (VAL of the
 // text, so C fields too and 0 for the overflow mark), D as YYYYMMDD,
