@@ -9,32 +9,16 @@
 #include "market/report_paths.h"
 #include "market/tests/fixture/report_fixture.h"
 #include "platform/tables/tables.h"
-#include "testsupport/testsupport.h"
+#include "platform/tables/tests/table_test_env.h"
 
 namespace {
 
-class ReportTables : public ::testing::Test {
+class ReportTables : public TableTestEnv {
  protected:
-  TempDir dir;
-  std::string home;
-  long outstanding = 0;
   void SetUp() override {
-    char here[4096];
-    home = getcwd(here, sizeof here) ? here : ".";
-    ASSERT_EQ(chdir(dir.path.c_str()), 0);
-    reset_platform({{"ORV_CLOCK", "2026-03-04 10:00:00"},
-                    {"ORV_SCREEN", dir.file("screen.log")},
-                    {"ORV_KEYS", "ENTER ENTER ENTER"}});
+    TableTestEnv::SetUp();
     rpt_set_report_dir("");
-    outstanding = mem_outstanding();
-    ASSERT_EQ(tbl_init(1, 1, 20, 1000, 0), 0);
   }
-  void TearDown() override {
-    EXPECT_EQ(tbl_shutdown(), 0);
-    EXPECT_EQ(mem_outstanding(), outstanding);
-    EXPECT_EQ(chdir(home.c_str()), 0);
-  }
-  std::vector<Snapshot> reports() { return parse_snapshots(read_file(dir.file("screen.log"))); }
 };
 
 int le16(const std::string& data, size_t at) {
@@ -114,8 +98,7 @@ TEST_F(ReportTables, BindingReportsEachMissingFieldAndGoesOn) {
   EXPECT_TRUE(tbl_ref_valid(rpt_control_date_ref));
   std::vector<Snapshot> shots = reports();
   ASSERT_EQ(shots.size(), 1u);
-  std::string screen;
-  for (const std::string& row : shots[0].rows) screen += row + "\n";
+  std::string screen = screen_text(shots[0]);
   EXPECT_NE(screen.find("f4ref()"), std::string::npos) << screen;
   EXPECT_NE(screen.find("TS_DN"), std::string::npos) << screen;
 

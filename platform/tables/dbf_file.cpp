@@ -4,18 +4,9 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/tables/byte_order.h"
+
 namespace {
-uint32_t get32(const uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-void put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-void put16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
 constexpr int kMaxFields = 1024;
 }  // namespace
 
@@ -23,9 +14,9 @@ bool dbf_parse_header(const uint8_t* bytes, size_t size, uint64_t file_size, Dbf
   out.fields.clear();
   if (size < kDbfHeaderBytes + 1) return false;
   if (bytes[0] != 0x03 && bytes[0] != 0x83) return false;
-  out.record_count = get32(bytes + 4);
-  out.header_length = get16(bytes + 8);
-  out.record_length = get16(bytes + 10);
+  out.record_count = le_get32(bytes + 4);
+  out.header_length = le_get16(bytes + 8);
+  out.record_length = le_get16(bytes + 10);
   size_t at = kDbfHeaderBytes;
   int offset = 1;
   while (true) {
@@ -75,9 +66,9 @@ void dbf_build_header(const DbfLayout& layout, int year, int month, int day, uin
   out[1] = static_cast<uint8_t>(year - 1900);
   out[2] = static_cast<uint8_t>(month);
   out[3] = static_cast<uint8_t>(day);
-  put32(out + 4, layout.record_count);
-  put16(out + 8, static_cast<uint16_t>(layout.header_length));
-  put16(out + 10, static_cast<uint16_t>(layout.record_length));
+  le_put32(out + 4, layout.record_count);
+  le_put16(out + 8, static_cast<uint16_t>(layout.header_length));
+  le_put16(out + 10, static_cast<uint16_t>(layout.record_length));
   out[29] = 0x01;  // code page 437: later readers decode the texts right
   uint8_t* d = out + kDbfHeaderBytes;
   for (const DbfField& f : layout.fields) {

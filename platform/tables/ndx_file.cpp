@@ -3,18 +3,9 @@
 
 #include <cstring>
 
+#include "platform/tables/byte_order.h"
+
 namespace {
-uint32_t get32(const uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-void put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-void put16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
 void put_double(uint8_t* p, double v) {
   uint64_t bits;
   std::memcpy(&bits, &v, 8);
@@ -39,7 +30,7 @@ struct Node {
 };
 
 void put_key(const NdxEntries& e, size_t i, uint8_t* group) {
-  put32(group + 4, e.records[i]);
+  le_put32(group + 4, e.records[i]);
   if (e.numeric) put_double(group + 8, e.numbers[i]);
   else std::memcpy(group + 8, e.key(i), e.key_length);
 }
@@ -56,20 +47,20 @@ struct Walker {
     if (depth > kMaxDepth || block == 0 || block >= blocks || seen[block]) return false;
     seen[block] = 1;
     const uint8_t* b = data + static_cast<size_t>(block) * kNdxBlockBytes;
-    int count = get16(b);
+    int count = le_get16(b);
     int g = header.group_length;
     if (count > header.keys_per_block) return false;
-    bool leaf = get32(b + 4) == 0;
+    bool leaf = le_get32(b + 4) == 0;
     if (4 + count * g + (leaf ? 0 : 4) > kNdxBlockBytes) return false;
     for (int i = 0; i < count; ++i) {
       const uint8_t* group = b + 4 + i * g;
-      uint32_t child = get32(group);
+      uint32_t child = le_get32(group);
       if ((child == 0) != leaf) return false;
       if (!leaf) {
         if (!walk(child, depth + 1)) return false;
         continue;
       }
-      uint32_t record = get32(group + 4);
+      uint32_t record = le_get32(group + 4);
       if (record == 0 || record > max_record) return false;
       out.records.push_back(record);
       if (out.numeric) out.numbers.push_back(get_double(group + 8));
@@ -78,7 +69,7 @@ struct Walker {
       if (n > 1 && ndx_compare(out, n - 2, n - 1) > 0) return false;
     }
     if (!leaf) {
-      uint32_t child = get32(b + 4 + count * g);
+      uint32_t child = le_get32(b + 4 + count * g);
       if (child == 0 || !walk(child, depth + 1)) return false;
     }
     return true;
@@ -113,7 +104,7 @@ void ndx_build_file(const NdxEntries& e, std::string_view expression, bool uniqu
     size_t first = i * n / leaves, end = (i + 1) * n / leaves;
     uint32_t block = new_block();
     uint8_t* b = block_at(block);
-    put16(b, static_cast<uint16_t>(end - first));
+    le_put16(b, static_cast<uint16_t>(end - first));
     for (size_t k = first; k < end; ++k) put_key(e, k, b + 4 + (k - first) * g);
     level.push_back({block, end == 0 ? 0 : end - 1});
   }
@@ -126,10 +117,10 @@ void ndx_build_file(const NdxEntries& e, std::string_view expression, bool uniqu
       size_t first = i * children / nodes, end = (i + 1) * children / nodes;
       uint32_t block = new_block();
       uint8_t* b = block_at(block);
-      put16(b, static_cast<uint16_t>(end - first - 1));
+      le_put16(b, static_cast<uint16_t>(end - first - 1));
       for (size_t c = first; c < end; ++c) {
         uint8_t* group = b + 4 + (c - first) * g;
-        put32(group, level[c].block);
+        le_put32(group, level[c].block);
         if (c + 1 < end) put_key(e, level[c].last, group);
       }
       upper.push_back({block, level[end - 1].last});
@@ -137,26 +128,26 @@ void ndx_build_file(const NdxEntries& e, std::string_view expression, bool uniqu
     level.swap(upper);
   }
   uint8_t* h = out.data();
-  put32(h, level[0].block);
-  put32(h + 4, next_block);
-  put16(h + 12, static_cast<uint16_t>(e.key_length));
-  put16(h + 14, static_cast<uint16_t>(per_block));
-  put16(h + 16, e.numeric ? 1 : 0);
-  put16(h + 18, static_cast<uint16_t>(g));
-  put16(h + 22, unique ? 1 : 0);
+  le_put32(h, level[0].block);
+  le_put32(h + 4, next_block);
+  le_put16(h + 12, static_cast<uint16_t>(e.key_length));
+  le_put16(h + 14, static_cast<uint16_t>(per_block));
+  le_put16(h + 16, e.numeric ? 1 : 0);
+  le_put16(h + 18, static_cast<uint16_t>(g));
+  le_put16(h + 22, unique ? 1 : 0);
   size_t len = expression.size() < 487 ? expression.size() : 487;
   std::memcpy(h + 24, expression.data(), len);
 }
 
 bool ndx_parse_header(const uint8_t* data, size_t size, NdxHeader& out) {
   if (size < static_cast<size_t>(kNdxBlockBytes)) return false;
-  out.root = get32(data);
-  out.blocks = get32(data + 4);
-  out.key_length = get16(data + 12);
-  out.keys_per_block = get16(data + 14);
-  out.key_type = get16(data + 16);
-  out.group_length = get16(data + 18);
-  out.unique = get16(data + 22) != 0;
+  out.root = le_get32(data);
+  out.blocks = le_get32(data + 4);
+  out.key_length = le_get16(data + 12);
+  out.keys_per_block = le_get16(data + 14);
+  out.key_type = le_get16(data + 16);
+  out.group_length = le_get16(data + 18);
+  out.unique = le_get16(data + 22) != 0;
   if (out.key_length < 1 || out.key_length > kNdxMaxKeyLength) return false;
   if (out.key_type != 0 && out.key_type != 1) return false;
   if (out.key_type == 1 && out.key_length != 8) return false;

@@ -82,28 +82,23 @@ TblString with_index_extension(std::string_view path) {
 
 std::string_view view(const TblString& s) { return std::string_view(s.data(), s.size()); }
 
-bool pwrite_all(int fd, const void* data, size_t size, uint64_t offset) {
-  const char* p = static_cast<const char*>(data);
+// Moves all bytes at the offset, going on after short transfers.
+bool transfer_all(int fd, char* data, size_t size, uint64_t offset, bool writing) {
   while (size > 0) {
-    ssize_t n = ::pwrite(fd, p, size, static_cast<off_t>(offset));
+    ssize_t n = writing ? ::pwrite(fd, data, size, static_cast<off_t>(offset))
+                        : ::pread(fd, data, size, static_cast<off_t>(offset));
     if (n <= 0) return false;
-    p += n;
+    data += n;
     size -= n;
     offset += n;
   }
   return true;
 }
-
+bool pwrite_all(int fd, const void* data, size_t size, uint64_t offset) {
+  return transfer_all(fd, static_cast<char*>(const_cast<void*>(data)), size, offset, true);
+}
 bool pread_all(int fd, void* data, size_t size, uint64_t offset) {
-  char* p = static_cast<char*>(data);
-  while (size > 0) {
-    ssize_t n = ::pread(fd, p, size, static_cast<off_t>(offset));
-    if (n <= 0) return false;
-    p += n;
-    size -= n;
-    offset += n;
-  }
-  return true;
+  return transfer_all(fd, static_cast<char*>(data), size, offset, false);
 }
 
 int write_failed(const Table& t, std::string_view function) {
@@ -382,6 +377,20 @@ int new_table_slot() {
     if (!g->tables[i].used) return static_cast<int>(i);
   g->tables.emplace_back();
   return static_cast<int>(g->tables.size()) - 1;
+}
+
+// A new index slot on the selected table.
+int add_index(const TblString& file, std::string_view source, KeyExpr& expr, bool unique) {
+  int handle = new_index_slot();
+  Index& ix = g->indexes[handle];
+  ix.used = true;
+  ix.table = g->selected;
+  ix.path = file;
+  ix.source.assign(source.data(), source.size());
+  ix.expr = std::move(expr);
+  ix.unique = unique;
+  g->tables[ix.table].open_indexes++;
+  return handle;
 }
 
 void release_index(int handle) {
@@ -790,17 +799,8 @@ int tbl_index_create(std::string_view path, std::string_view expression, int uni
   KeyExpr expr;
   if (!parse_for(*t, expression, expr)) return TBL_ERR_STATE;
   if (write_current(*t) != TBL_OK) return TBL_ERR_WRITE;
-  int table = g->selected;
-  int handle = new_index_slot();
-  Index& ix = g->indexes[handle];
-  ix.used = true;
-  ix.table = table;
-  ix.path = file;
-  ix.source.assign(expression.data(), expression.size());
-  ix.expr = std::move(expr);
-  ix.unique = unique != 0;
-  ix.filter = filter;
-  g->tables[table].open_indexes++;
+  int handle = add_index(file, expression, expr, unique != 0);
+  g->indexes[handle].filter = filter;
   if (build_and_write(g->indexes[handle]) != TBL_OK) {
     release_index(handle);
     return TBL_ERR_WRITE;
@@ -831,18 +831,10 @@ int tbl_index_open(std::string_view path) {
        expr.length == header.key_length &&
        ndx_read_entries(data.data(), data.size(), header, t->layout.record_count, entries);
   if (!ok) return TBL_ERR_STATE;
-  int table = g->selected;
-  int handle = new_index_slot();
+  int handle = add_index(file, view(header.expression), expr, header.unique);
   Index& ix = g->indexes[handle];
-  ix.used = true;
-  ix.table = table;
-  ix.path = file;
-  ix.source = header.expression;
-  ix.expr = std::move(expr);
-  ix.unique = header.unique;
   ix.entries = std::move(entries);
-  Table& owner = g->tables[table];
-  owner.open_indexes++;
+  Table& owner = g->tables[ix.table];
   owner.order = handle;
   locate(ix, owner);
   return handle;

@@ -1,7 +1,6 @@
 // Fuzz target: a table file from outside, opened, walked and every field read.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "platform/tables/fuzz/fuzz_workdir.h"
 #include "platform/tables/tables.h"
@@ -13,10 +12,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::FILE* f = std::fopen("FUZZ.DBF", "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  if (!fuzz_write_file("FUZZ.DBF", data, size)) return 0;
   int t = tbl_open("FUZZ.DBF");
   if (t < 0) return 0;
   auto read_all = [] {

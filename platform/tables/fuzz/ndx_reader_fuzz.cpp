@@ -2,7 +2,6 @@
 // walked both ways and sought.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "platform/tables/fuzz/fuzz_workdir.h"
@@ -28,10 +27,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::FILE* f = std::fopen("FUZZ.NDX", "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  if (!fuzz_write_file("FUZZ.NDX", data, size)) return 0;
   tbl_select(table);
   int ix = tbl_index_open("FUZZ");
   if (ix < 0) return 0;

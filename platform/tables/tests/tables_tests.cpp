@@ -9,30 +9,13 @@
 #include "common/memory.h"
 #include "platform/tables/tables.h"
 #include "platform/tables/tests/table_fixture.h"
+#include "platform/tables/tests/table_test_env.h"
 #include "testsupport/testsupport.h"
 
 namespace {
 
-class Tables : public ::testing::Test {
+class Tables : public TableTestEnv {
  protected:
-  TempDir dir;
-  std::string home;
-  long outstanding = 0;
-  void SetUp() override {
-    char here[4096];
-    home = getcwd(here, sizeof here) ? here : ".";
-    ASSERT_EQ(chdir(dir.path.c_str()), 0);  // table paths are DOS paths, taken from here
-    reset_platform({{"ORV_CLOCK", "2026-03-04 10:00:00"},
-                    {"ORV_SCREEN", dir.file("screen.log")},
-                    {"ORV_KEYS", "ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER"}});
-    outstanding = mem_outstanding();
-    ASSERT_EQ(tbl_init(1, 1, 20, 1000, 0), 0);
-  }
-  void TearDown() override {
-    tbl_shutdown();
-    EXPECT_EQ(mem_outstanding(), outstanding);
-    EXPECT_EQ(chdir(home.c_str()), 0);
-  }
   std::string path(const std::string& name) { return name; }
   // The three rows of the rating order example.
   void rating_rows() {
@@ -41,7 +24,7 @@ class Tables : public ::testing::Test {
                  {{"TICKER", "ABC"}, {"VT_UP", " 95.50"}, {"TS", "40"}, {"BKOUT", "X"},
                   {"URC", "SP"}}});
   }
-  int reports() { return static_cast<int>(parse_snapshots(read_file(dir.file("screen.log"))).size()); }
+  int report_count() { return static_cast<int>(reports().size()); }
 };
 
 std::string bytes_at(const std::string& file, size_t offset, size_t n) {
@@ -172,7 +155,7 @@ TEST_F(Tables, BadTablesFailToOpen) {
   write_file(path("BAD.DBF"), "");
   EXPECT_LT(tbl_open(path("BAD.DBF")), 0) << "empty";
   EXPECT_LT(tbl_open(path("MISSING.DBF")), 0);
-  EXPECT_EQ(reports(), 0);  // open fails silently
+  EXPECT_EQ(report_count(), 0);  // open fails silently
   std::string long_name = good;
   for (int i = 0; i < 11; ++i) long_name[32 + i] = 'Q';  // no zero byte in the name
   write_file(path("LONG.DBF"), long_name);
@@ -343,10 +326,9 @@ TEST_F(Tables, MissingFieldsAreReportedAndHarmless) {
   EXPECT_EQ(tbl_text(missing), "");
   EXPECT_EQ(tbl_number(missing), 0);
   EXPECT_NE(tbl_put_text(missing, "x"), TBL_OK);
-  std::vector<Snapshot> shots = parse_snapshots(read_file(dir.file("screen.log")));
+  std::vector<Snapshot> shots = reports();
   ASSERT_EQ(shots.size(), 1u);
-  std::string screen;
-  for (const std::string& row : shots[0].rows) screen += row + "\n";
+  std::string screen = screen_text(shots[0]);
   EXPECT_NE(screen.find("f4ref()"), std::string::npos) << screen;
   EXPECT_NE(screen.find("NOSUCH"), std::string::npos) << screen;
 }
@@ -373,7 +355,7 @@ TEST_F(Tables, WriteFailuresAreReportedAndSkipsStillMove) {
   EXPECT_EQ(tbl_recno(), 2);
   EXPECT_EQ(tbl_skip(1), TBL_EOF);
   EXPECT_EQ(tbl_append_blank(), TBL_ERR_WRITE);
-  EXPECT_EQ(reports(), 2);
+  EXPECT_EQ(report_count(), 2);
 }
 
 TEST_F(Tables, ShutDownThenEveryCallFailsUntilInitialisedAgain) {
