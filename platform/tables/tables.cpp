@@ -31,7 +31,7 @@ struct Table {
   DbfLayout layout;
   TblVector<ExprField> expr_fields;
   TblVector<char> record;
-  uint32_t recno = 0;  // 0 before the first move; count + 1 past the end
+  uint32_t recno = 0;  // count + 1 past the end
   bool changed = false;
   bool header_dirty = false;
   int order = -1;  // the selected index, or record order
@@ -349,8 +349,7 @@ int build_and_write(Index& ix) {
   uint32_t recno = t.recno;
   build_entries(ix.table, ix);
   if (recno >= 1 && recno <= t.layout.record_count) load(t, recno);
-  else if (recno != 0) to_end(t);
-  else t.recno = 0;
+  else to_end(t);
   locate(ix, t);
   TblVector<uint8_t> file;
   ndx_build_file(ix.entries, view(ix.source), ix.unique, file);
@@ -406,10 +405,10 @@ void release_index(int handle) {
 int close_table(int handle) {
   for (size_t i = 0; i < g->indexes.size(); ++i)
     if (g->indexes[i].used && g->indexes[i].table == handle) release_index(static_cast<int>(i));
-  int result = flush_table(g->tables[handle]);
-  Table& same = g->tables[handle];
-  if (::close(same.fd) != 0 && result == TBL_OK) result = TBL_ERR_WRITE;
-  same = Table();
+  Table& t = g->tables[handle];
+  int result = flush_table(t);
+  if (::close(t.fd) != 0 && result == TBL_OK) result = TBL_ERR_WRITE;
+  t = Table();
   if (g->selected == handle) g->selected = -1;
   return result;
 }
