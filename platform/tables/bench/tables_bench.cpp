@@ -9,7 +9,7 @@
 #include "market/report_dir.h"
 #include "market/report_fields.h"
 #include "market/report_paths.h"
-#include "market/tests/report_fixture.h"
+#include "market/tests/fixture/report_fixture.h"
 #include "platform/tables/tables.h"
 
 namespace {
