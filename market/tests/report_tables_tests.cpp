@@ -1,6 +1,5 @@
 // Report table names, field lists, bindings and the report index keys.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "common/memory.h"
 #include "market/report_bindings.h"

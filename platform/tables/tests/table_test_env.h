@@ -3,7 +3,6 @@
 // the layer's reports, and the allocation count checked at the end.
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -15,12 +14,9 @@
 class TableTestEnv : public ::testing::Test {
  protected:
   TempDir dir;
-  std::string home;
+  ScopedCwd cwd{dir.path};
   long outstanding = 0;
   void SetUp() override {
-    char here[4096];
-    home = getcwd(here, sizeof here) ? here : ".";
-    ASSERT_EQ(chdir(dir.path.c_str()), 0);
     reset_platform({{"ORV_CLOCK", "2026-03-04 10:00:00"},
                     {"ORV_SCREEN", dir.file("screen.log")},
                     {"ORV_KEYS", "ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER"}});
@@ -30,7 +26,6 @@ class TableTestEnv : public ::testing::Test {
   void TearDown() override {
     tbl_shutdown();
     EXPECT_EQ(mem_outstanding(), outstanding);
-    EXPECT_EQ(chdir(home.c_str()), 0);
   }
   // The layer's reports so far: one snapshot per key wait.
   std::vector<Snapshot> reports() { return parse_snapshots(read_file(dir.file("screen.log"))); }
