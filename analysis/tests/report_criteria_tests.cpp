@@ -6,6 +6,7 @@
 
 #include "analysis/report_criteria.h"
 #include "common/memory.h"
+#include "market/report_dir.h"
 #include "testsupport/testsupport.h"
 
 namespace {
@@ -43,9 +44,15 @@ TEST_F(CriteriaTest, MissingFileKeepsDefaults) {
 }
 
 TEST_F(CriteriaTest, TaggedFileWithDosLineEndsFillsAllPositions) {
-  write_file("DQRMRC.IDX", "DRC\r\n" + lines(0, 55, "\r\n") + "\x1A");
-  EXPECT_EQ(rpt_load_criteria_file("dqrmrc.idx", 0, c_), 0);
+  // The daily file of the report directory, found in any case.
+  write_file(dir_.file("dqrmrc.idx"), "DRC\r\n" + lines(0, 55, "\r\n") + "\x1A");
+  write_file(dir_.file("WQRMRC.IDX"), "WRC\r\nweekly\r\n");
+  rpt_set_report_dir("");
+  EXPECT_EQ(rpt_load_criteria(0, c_), 0);
   for (int i = 0; i < kCriteriaCount; ++i) EXPECT_EQ(at(i), "L" + std::to_string(i)) << i;
+  EXPECT_EQ(rpt_load_criteria(1, c_), 0);
+  EXPECT_EQ(at(0), "weekly");
+  EXPECT_EQ(at(1), "GE");
 }
 
 TEST_F(CriteriaTest, OlderLayoutAndForeignTag) {
