@@ -22,7 +22,7 @@ struct FileErrorTest : ::testing::Test {
   std::string home = std::filesystem::current_path();
   void SetUp() override {
     std::filesystem::current_path(dir.path);
-    reset_platform({{"ORV_KEYS", "x x x x x x x x"}, {"ORV_CLOCK", "1995-01-05 10:00:00"}});
+    reset_platform({{"ORV_KEYS", "x x x x x x x x x x x x"}, {"ORV_CLOCK", "1995-01-05 10:00:00"}});
     scr_write_at(9, 0, 14, 1, std::string(80, '#'));  // something to restore
     start_capture();
   }
