@@ -127,3 +127,12 @@ TEST_F(FileErrorTest, BatchRunGivesUpAfterAMinute) {
   EXPECT_EQ(seconds_now(), start);
   EXPECT_EQ(kbd_key_ready(), 0);
 }
+
+TEST(FileErrorProgram, StartedWithLowDescriptorsClosed) {
+  TempDir dir;
+  write_file(dir.file("D.DAT"), "data");
+  link_program(dir.path, "common_probe");
+  RunResult r = run_program(dir.path, "common_probe", {"fresh-fds"}, {});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.output, "handle 0 stream 0\n");
+}
