@@ -2,8 +2,6 @@
 #include "common/market_calendar.h"
 
 #include <fcntl.h>
-#include <sys/types.h>
-#include <unistd.h>
 
 #include <cstring>
 
@@ -19,8 +17,8 @@ namespace {
 
 constexpr int kLastRecordYear = kHolidayFirstYear + 32766;  // record numbers are 16-bit
 
-off_t record_offset(int year) {
-  return static_cast<off_t>(year - kHolidayFirstYear) * kHolidayRecordBytes;
+long long record_offset(int year) {
+  return static_cast<long long>(year - kHolidayFirstYear) * kHolidayRecordBytes;
 }
 
 int get_u16(const uint8_t* p) { return p[0] | (p[1] << 8); }
@@ -35,9 +33,9 @@ bool read_record(int year) {
   if (fd < 0) return false;
   uint8_t record[kHolidayRecordBytes];
   long got = -1;
-  if (::lseek(fd, record_offset(year), SEEK_SET) >= 0)
+  if (plat_seek(fd, record_offset(year)) >= 0)
     got = plat_read_full(fd, record, sizeof record);
-  ::close(fd);
+  plat_close(fd);
   if (got != kHolidayRecordBytes || get_u16(record) != (year & 0xFFFF)) return false;
   std::memcpy(dt_holidays.names, record + 2, sizeof dt_holidays.names);
   for (int i = 0; i < kHolidays; ++i)
@@ -113,9 +111,9 @@ int dt_save_holidays(int year) {
   int fd = plat_open(kHolidayFileName, O_RDWR | O_CREAT, 0666);
   bool ok = fd >= 0;
   if (ok) {
-    ok = ::lseek(fd, record_offset(year), SEEK_SET) >= 0 &&
+    ok = plat_seek(fd, record_offset(year)) >= 0 &&
          plat_write_full(fd, record, sizeof record) == kHolidayRecordBytes;
-    if (::close(fd) != 0) ok = false;
+    if (plat_close(fd) != 0) ok = false;
   }
   if (!ok) {
     dt_clear_holidays();

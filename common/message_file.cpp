@@ -2,15 +2,14 @@
 #include "common/message_file.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 
+#include "common/block_file.h"
 #include "common/memory.h"
-#include "platform/files.h"
 
 namespace {
 
@@ -35,14 +34,11 @@ int file_blocks(int fd) {
 
 // Bytes read of block n (512 when whole).
 long read_block(int fd, int n, uint8_t* buffer) {
-  if (::lseek(fd, static_cast<off_t>(n - 1) * kMsgBlockBytes, SEEK_SET) < 0) return 0;
-  return plat_read_full(fd, buffer, kMsgBlockBytes);
+  return blk_read_block(fd, static_cast<int16_t>(n), buffer);
 }
 
 int write_block(int fd, int n, const uint8_t* buffer) {
-  if (::lseek(fd, static_cast<off_t>(n - 1) * kMsgBlockBytes, SEEK_SET) < 0) return errno;
-  if (plat_write_full(fd, buffer, kMsgBlockBytes) != kMsgBlockBytes) return errno ? errno : 28;
-  return 0;
+  return blk_write_block(fd, static_cast<int16_t>(n), buffer);
 }
 
 // The bytes of a text chain, block after block from offset 2.

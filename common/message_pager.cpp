@@ -2,12 +2,13 @@
 #include "common/message_pager.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <string>
 
+#include "common/block_file.h"
 #include "common/dialog_wait.h"
+#include "common/file_error.h"
 #include "common/memory.h"
 #include "common/message_file.h"
 #include "common/screen.h"
@@ -125,16 +126,20 @@ void msg_set_file(std::string_view name) { g_file_name = std::string(name); }
 
 int16_t msg_show(int n) {
   if (n == 0) {
-    if (g_handle >= 0) ::close(g_handle);
+    if (g_handle >= 0) blk_close_file(g_handle);
     g_handle = plat_open(g_file_name, O_RDONLY);
-    if (g_handle >= 0) return 0;
-    return -1;  // TODO open check dialog
+    const int16_t rc = ferr_check_open_handle(g_handle, g_file_name, 1);
+    if (rc != 0) {
+      if (g_handle >= 0) plat_close(g_handle);
+      g_handle = -1;
+    }
+    return rc;
   }
   if (n < 0) {
     if (g_handle < 0) return 0;
-    int rc = ::close(g_handle) == 0 ? 0 : 1;
+    const int16_t rc = blk_close_file(g_handle);
     g_handle = -1;
-    return static_cast<int16_t>(rc);
+    return rc;
   }
   if (g_handle < 0) return static_cast<int16_t>(n);
   show_message(n);
