@@ -58,9 +58,16 @@ int16_t blk_read_block_growing(int handle, int block, uint8_t* buffer, bool writ
   return blk_grow_file(handle, block);
 }
 
+namespace {
+bool g_read_only_seam = false;
+}
+
+void blk_test_open_read_only(bool on) { g_read_only_seam = on; }
+
 int blk_open_update_or_read(const char* dos_path, bool& writable) {
   writable = true;
-  int fd = plat_open(dos_path, O_RDWR);
+  int fd = g_read_only_seam ? -1 : plat_open(dos_path, O_RDWR);
+  if (g_read_only_seam) errno = EACCES;
   if (fd >= 0 || (errno != EACCES && errno != EROFS && errno != EPERM)) return fd;
   int refused = errno;
   int ro = plat_open(dos_path, O_RDONLY);

@@ -18,3 +18,6 @@ int16_t blk_read_block_growing(int handle, int block, uint8_t* buffer, bool writ
 // Opens a data file for update, or for reading only when update is refused
 // (a read-only copy). The handle or -1 with errno; `writable` tells which.
 int blk_open_update_or_read(const char* dos_path, bool& writable);
+// Test seam: every such open is read-only, as on a read-only copy (file
+// modes do not stop a privileged user).
+void blk_test_open_read_only(bool on);
