@@ -198,6 +198,9 @@ int dt_normalize_text(char* text, int capacity) {
   }
   if (!ok) ok = free_form_reading(input, serial);
   if (!ok) return 1;
-  std::strcpy(text, dt_serial_to_layout_text(0, narrow(serial)));
+  // The two-digit form must name the same day (a four-digit 1969 would not).
+  const char* normal = dt_serial_to_layout_text(0, narrow(serial));
+  if (layout_wide(0, normal) != serial) return 1;
+  std::strcpy(text, normal);
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "common/block_file.h"
 #include "platform/files.h"
 
 HolidayTable dt_holidays = {
@@ -21,11 +22,6 @@ long long record_offset(int year) {
   return static_cast<long long>(year - kHolidayFirstYear) * kHolidayRecordBytes;
 }
 
-int get_u16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-void put_u16(uint8_t* p, int v) {
-  p[0] = static_cast<uint8_t>(v & 0xFF);
-  p[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
-}
 
 // Reads the year's record into the table; false when missing or foreign.
 bool read_record(int year) {
@@ -36,10 +32,10 @@ bool read_record(int year) {
   if (plat_seek(fd, record_offset(year)) >= 0)
     got = plat_read_full(fd, record, sizeof record);
   plat_close(fd);
-  if (got != kHolidayRecordBytes || get_u16(record) != (year & 0xFFFF)) return false;
+  if (got != kHolidayRecordBytes || blk_get_i16(record, 0) != static_cast<int16_t>(year)) return false;
   std::memcpy(dt_holidays.names, record + 2, sizeof dt_holidays.names);
   for (int i = 0; i < kHolidays; ++i)
-    dt_holidays.days[i] = static_cast<DayNumber>(get_u16(record + 202 + 2 * i));
+    dt_holidays.days[i] = blk_get_i16(record, 202 + 2 * i);
   return true;
 }
 
@@ -105,9 +101,9 @@ int dt_save_holidays(int year) {
     return 0;
   }
   uint8_t record[kHolidayRecordBytes];
-  put_u16(record, year);
+  blk_put_u16(record, 0, static_cast<uint16_t>(year));
   std::memcpy(record + 2, dt_holidays.names, sizeof dt_holidays.names);
-  for (int i = 0; i < kHolidays; ++i) put_u16(record + 202 + 2 * i, dt_holidays.days[i]);
+  for (int i = 0; i < kHolidays; ++i) blk_put_u16(record, 202 + 2 * i, static_cast<uint16_t>(dt_holidays.days[i]));
   int fd = plat_open(kHolidayFileName, O_RDWR | O_CREAT, 0666);
   bool ok = fd >= 0;
   if (ok) {

@@ -18,10 +18,12 @@ constexpr int kHighestOffset = 506;
 constexpr int kFreeOffset = 508;
 constexpr int kMaxBlocks = 32767;
 
-int get_u16(const uint8_t* p) { return p[0] | (p[1] << 8); }
+// Block numbers are unsigned 16-bit words.
+int get_u16(const uint8_t* p) {
+  return static_cast<uint16_t>(blk_get_i16(std::span<const uint8_t>(p, 2), 0));
+}
 void put_u16(uint8_t* p, int v) {
-  p[0] = static_cast<uint8_t>(v & 0xFF);
-  p[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+  blk_put_u16(std::span<uint8_t>(p, 2), 0, static_cast<uint16_t>(v));
 }
 
 // Whole blocks the file holds.

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "common/block_file.h"
 #include "common/tests/screen_capture.h"
@@ -18,26 +17,18 @@ namespace {
 
 struct BlockFileTest : ::testing::Test {
   TempDir dir;
-  std::string home = std::filesystem::current_path();
+  ScopedCwd cwd{dir.path};
   void SetUp() override {
-    std::filesystem::current_path(dir.path);
     reset_platform({{"ORV_KEYS", "x x x x x x"}});
     start_capture();
   }
   void TearDown() override {
     plat_test_on_key_wait(nullptr);
     plat_test_limit_writes(-1, 0, 0);
-    std::filesystem::current_path(home);
   }
   std::string title() const { return text_at(g_capture.cells, 8, 4, 73); }
   std::string line10() const { return text_at(g_capture.cells, 10, 0, 80); }
 };
-
-std::string trimmed(std::string s) {
-  size_t a = s.find_first_not_of(' ');
-  size_t b = s.find_last_not_of(' ');
-  return a == std::string::npos ? "" : s.substr(a, b - a + 1);
-}
 
 }  // namespace
 

@@ -113,6 +113,8 @@ TEST(DateTexts, NormalizeMonthFirstAndRange) {
   EXPECT_EQ(normalized("09/16/69"), "09/16/69");
   EXPECT_EQ(normalized("04/13/90"), "04/13/90");
   EXPECT_EQ(normalized("1/5/95"), "01/05/95");
+  EXPECT_EQ(normalized("11021969"), "refused");  // layout 0 would read 2069
+  EXPECT_EQ(normalized("01011970"), "01/01/70");
 }
 
 TEST(DateTexts, OddInputNeverBreaks) {

@@ -1,9 +1,9 @@
 // File error dialog: open checks, classes by error code, quiet and batch runs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 
 #include "common/dialog_wait.h"
 #include "common/dos_services.h"
@@ -19,9 +19,8 @@ namespace {
 
 struct FileErrorTest : ::testing::Test {
   TempDir dir;
-  std::string home = std::filesystem::current_path();
+  ScopedCwd cwd{dir.path};
   void SetUp() override {
-    std::filesystem::current_path(dir.path);
     reset_platform({{"ORV_KEYS", "x x x x x x x x x x x x"}, {"ORV_CLOCK", "1995-01-05 10:00:00"}});
     scr_write_at(9, 0, 14, 1, std::string(80, '#'));  // something to restore
     start_capture();
@@ -29,22 +28,9 @@ struct FileErrorTest : ::testing::Test {
   void TearDown() override {
     plat_test_on_key_wait(nullptr);
     sys_batch_run = 0;
-    std::filesystem::current_path(home);
   }
   std::string row(int r) const { return text_at(g_capture.cells, r, 0, 80); }
 };
-
-std::string trimmed(std::string s) {
-  size_t a = s.find_first_not_of(' ');
-  size_t b = s.find_last_not_of(' ');
-  return a == std::string::npos ? "" : s.substr(a, b - a + 1);
-}
-
-int seconds_now() {
-  int16_t h, m, s, hs;
-  sys_get_time(h, m, s, hs);
-  return h * 3600 + m * 60 + s;
-}
 
 }  // namespace
 
@@ -98,10 +84,24 @@ TEST_F(FileErrorTest, ClassesByErrorCode) {
   errno = 13;
   EXPECT_EQ(ferr_check_open_stream(nullptr, "F.DAT", 0), 1);
   EXPECT_EQ(trimmed(row(10)), "Attempted to open a read-only file for writing.");
+  // A stream on a standard device; what the runner keeps on 3 is put back.
+  const int kept = fcntl(3, F_DUPFD_CLOEXEC, 20);
+  const int null_fd = ::open("/dev/null", O_RDONLY);
+  ::dup2(null_fd, 3);
+  ::close(null_fd);
+  std::FILE* low = fdopen(3, "r");
+  ASSERT_NE(low, nullptr);
+  EXPECT_EQ(ferr_check_open_stream(low, "F.DAT", 1), 1);
+  EXPECT_EQ(trimmed(row(10)), "A file open error has occurred. Please contact ORV Technical Support");
+  std::fclose(low);
+  if (kept >= 0) {
+    ::dup2(kept, 3);
+    ::close(kept);
+  }
   EXPECT_EQ(ferr_check_negative_handle(3, "F.DAT"), 0);
   EXPECT_EQ(ferr_check_negative_handle(-1, "F.DAT"), -1);
   EXPECT_EQ(trimmed(row(10)), "A file open error has occurred. Please contact ORV Technical Support");
-  EXPECT_EQ(g_capture.waits, 2);
+  EXPECT_EQ(g_capture.waits, 3);
 }
 
 TEST_F(FileErrorTest, LongTitleStaysInsideTheBox) {

@@ -1,7 +1,6 @@
 // Holiday rules, holiday.idx and the trading-day test.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -16,15 +15,13 @@ namespace {
 // Runs a test inside a fresh working directory with a fresh calendar.
 struct CalendarDir {
   TempDir dir;
-  std::string old_cwd = std::filesystem::current_path().string();
+  ScopedCwd cwd{dir.path};
   CalendarDir() {
     reset_platform();
-    EXPECT_EQ(chdir(dir.path.c_str()), 0);
     dt_holiday_year = 0;
     dt_clear_holidays();
     std::strcpy(dt_holidays.names[0], "New Year's Day");
   }
-  ~CalendarDir() { EXPECT_EQ(chdir(old_cwd.c_str()), 0); }
 };
 
 std::string holiday_record(int year, const std::string& first_name, const DayNumber* days) {

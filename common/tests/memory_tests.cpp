@@ -56,17 +56,21 @@ RunResult probe(const TempDir& dir, const std::string& mode, const std::string& 
 }  // namespace
 
 TEST(MemoryProgram, FailedAllocationEndsThroughTheFatalScreen) {
-  TempDir dir;
-  RunResult r = probe(dir, "fail-alloc", "x");
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.output.find("allocation returned"), std::string::npos);
-  auto shots = parse_snapshots(r.log);
-  ASSERT_FALSE(shots.empty());
-  const auto& rows = shots.front().rows;
-  EXPECT_EQ(shots.front().event, "key");
-  EXPECT_NE(std::find(rows.begin(), rows.end(),
-                      "    FATAL ERROR - INSUFFICIENT MEMORY AVAILABLE TO RUN PROGRAM"),
-            rows.end());
+  for (const char* mode : {"fail-alloc", "overflow"}) {
+    TempDir dir;
+    RunResult r = probe(dir, mode, "x");
+    EXPECT_EQ(r.exit_code, 0) << mode;
+    EXPECT_EQ(r.output.find("allocation returned"), std::string::npos) << mode;
+    auto shots = parse_snapshots(r.log);
+    ASSERT_EQ(shots.size(), 2u) << mode;
+    EXPECT_EQ(shots[0].event, "key");
+    EXPECT_EQ(shots[1].event, "exit 0");
+    const auto& rows = shots[0].rows;
+    EXPECT_NE(std::find(rows.begin(), rows.end(),
+                        "    FATAL ERROR - INSUFFICIENT MEMORY AVAILABLE TO RUN PROGRAM"),
+              rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "    after you press a key."), rows.end());
+  }
 }
 
 TEST(MemoryProgram, Report) {

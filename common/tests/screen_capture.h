@@ -1,10 +1,12 @@
-// Test helpers: the page as it stood at the last key wait, cells and texts.
+// Test helpers: the page as it stood at the last key wait, cells and texts,
+// and the virtual clock.
 #pragma once
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/dos_services.h"
 #include "common/screen.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
@@ -45,4 +47,17 @@ inline std::string text_at(const std::vector<uint8_t>& page, int row, int col, s
 
 inline uint8_t attr_at(const std::vector<uint8_t>& page, int row, int col) {
   return page[(row * 80 + col) * 2 + 1];
+}
+
+inline std::string trimmed(const std::string& s) {
+  size_t a = s.find_first_not_of(' ');
+  size_t b = s.find_last_not_of(' ');
+  return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+// Seconds of the DOS clock's time of day.
+inline int seconds_now() {
+  int16_t h, m, s, hs;
+  sys_get_time(h, m, s, hs);
+  return h * 3600 + m * 60 + s;
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
   } else if (mode == "fail-alloc") {
     mem_test_fail_allocation(3);
     for (int i = 0; i < 3; ++i) mem_alloc(16);
+    std::printf("allocation returned\n");
+  } else if (mode == "overflow") {
+    mem_alloc_zeroed(SIZE_MAX / 2, 4);
     std::printf("allocation returned\n");
   } else if (mode == "report") {
     void* a = mem_alloc(10);

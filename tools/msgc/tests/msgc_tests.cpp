@@ -1,9 +1,11 @@
 // The message compiler's source checks, and the help pager on its output.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 
 #include <string>
 #include <vector>
 
+#include "common/block_file.h"
 #include "common/dialog_wait.h"
 #include "common/dos_services.h"
 #include "common/memory.h"
@@ -11,6 +13,7 @@
 #include "common/screen.h"
 #include "common/screen_colors.h"
 #include "common/tests/screen_capture.h"
+#include "platform/files.h"
 #include "testsupport/testsupport.h"
 #include "tools/msgc/msg_source.h"
 
@@ -183,4 +186,43 @@ TEST(Pager, WithoutAFile) {
   EXPECT_EQ(msg_show(0), -1);
   EXPECT_EQ(msg_show(5), 5);
   EXPECT_EQ(msg_show(-1), 0);
+}
+
+TEST_F(PagerTest, BadWindowsShowNothingAndLineCountsAreBounded) {
+  start("@1 5 10 10 60 2 Help Title\nL1\n", "x x");
+  // Windows the compiler refuses, written straight through the library.
+  {
+    const int fd = plat_open("HELP.MSG", O_RDWR);
+    ASSERT_GE(fd, 0);
+    auto window = [](int top, int bottom, int left, int right) {
+      MessageIndexEntry w;
+      w.top = static_cast<uint8_t>(top);
+      w.bottom = static_cast<uint8_t>(bottom);
+      w.left = static_cast<uint8_t>(left);
+      w.right = static_cast<uint8_t>(right);
+      w.style = 1;
+      return w;
+    };
+    ASSERT_EQ(msg_write_message(fd, 2, window(5, 6, 10, 60), "", {"no room"}), 0);
+    ASSERT_EQ(msg_write_message(fd, 3, window(5, 10, 10, 11), "", {"no column"}), 0);
+    ASSERT_EQ(msg_write_message(fd, 4, window(20, 25, 10, 60), "", {"off the screen"}), 0);
+    ASSERT_EQ(msg_write_message(fd, 5, window(5, 10, 70, 80), "", {"off the screen"}), 0);
+    // A title wider than the box and an entry that claims more lines than it has.
+    ASSERT_EQ(msg_write_message(fd, 6, window(5, 8, 30, 40), "A title far too wide", {"x", "y"}), 0);
+    uint8_t index[512];
+    ASSERT_EQ(blk_read_block(fd, 1, index), 512);
+    index[5 * 8 + 2] = 200;  // message 6 claims 200 lines
+    ASSERT_EQ(blk_write_block(fd, 1, index), 0);
+    plat_close(fd);
+  }
+  const std::vector<uint8_t> before = current_page();
+  for (int n = 2; n <= 5; ++n) EXPECT_EQ(msg_show(n), 0) << n;
+  EXPECT_EQ(g_capture.waits, 0);
+  EXPECT_EQ(current_page(), before);
+  EXPECT_EQ(msg_show(6), 0);  // 2 lines read of 200: one page, yet the entry says more
+  ASSERT_EQ(g_capture.waits, 1);
+  EXPECT_EQ(text_at(g_capture.cells, 5, 31, 9), "A title f");
+  EXPECT_EQ(static_cast<int>(g_capture.cells[(5 * 80 + 40) * 2]), 191);  // corner kept
+  EXPECT_EQ(text_at(g_capture.cells, 24, 22, 35), "Press any key to exit help message.");
+  EXPECT_EQ(current_page(), before);
 }
