@@ -11,6 +11,7 @@
 #include "common/dos_services.h"
 #include "common/file_error.h"
 #include "common/market_calendar.h"
+#include "common/printer.h"
 #include "common/screen_colors.h"
 #include "platform/files.h"
 
@@ -103,6 +104,7 @@ void prm_apply_params(const ParamTexts& texts) {
 
   std::memcpy(prm_params.text189, texts.text189, sizeof prm_params.text189);
   std::memcpy(prm_params.printer_type, texts.printer_type, sizeof prm_params.printer_type);
+  prn_set_printer_type(prm_params.printer_type);
   if (texts.printer_check[0] == 'Y' || texts.printer_check[0] == 'y') prm_params.printer_check = 1;
   prm_params.portfolio_default[0] = texts.portfolio_default[0][0];
   prm_params.portfolio_default[1] = texts.portfolio_default[1][0];

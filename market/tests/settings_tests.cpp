@@ -2,6 +2,7 @@
 #include <fcntl.h>
 
 #include "common/date_texts.h"
+#include "common/printer.h"
 #include "common/screen_colors.h"
 #include "market/comm_settings.h"
 #include "market/tests/market_fixture.h"
@@ -48,6 +49,7 @@ TEST_F(ParamsTest, ReadsDirectoriesOrderAndColours) {
   EXPECT_STREQ(prm_directory(DIR_POSITION), "PORT\\");
   EXPECT_STREQ(prm_directory(DIR_GROUP), "");  // the working directory, never "\"
   EXPECT_STREQ(prm_params.printer_type, "HPL");
+  EXPECT_TRUE(prn_is_laserjet());
   EXPECT_EQ(prm_params.printer_check, 1);
   EXPECT_STREQ(dt_serial_to_text(5484), "05.01.95");
   EXPECT_EQ(scr_color(0), 15);

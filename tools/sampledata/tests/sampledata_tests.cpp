@@ -100,6 +100,9 @@ TEST_F(SampleDataTest, OneSeedOneTree) {
                            "TICKERS/INDU.DTA", "TICKERS/NYA.DTA", "TICKERS/SPX.DTA"})
     EXPECT_TRUE(a.count(name)) << name;
   EXPECT_EQ(tickers_in(dir.file("A/TICKERS")).size(), 58u);
+  int messages = 0;
+  for (const auto& [name, data] : a) messages += name.size() > 4 && name.substr(name.size() - 4) == ".MSG";
+  EXPECT_EQ(messages, 4);
   // A non-empty target is refused and left as it was.
   EXPECT_EQ(run_sampledata(dir.path, args("A", "3")), 1);
   EXPECT_EQ(tree(dir.file("A")), a);
