@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/keynames.h"
 #include "platform/paths.h"
+#include "platform/video.h"
 #include "testsupport/testsupport.h"
 
 namespace {
@@ -118,6 +119,47 @@ TEST(Clock, FixedClockMovesOnlyByWaits) {
   EXPECT_EQ(t.minute, 30);
   EXPECT_EQ(t.second, 0);
   reset_platform();
+}
+
+}  // namespace
+
+#include <sys/mman.h>
+
+#include "platform/runtime_state.h"
+
+namespace {
+
+TEST(Handover, PageCursorAndCountersSurviveCellForCell) {
+  reset_platform();
+  for (int i = 0; i < kVideoMemoryBytes; ++i) video_memory()[i] = static_cast<uint8_t>(i * 7 + 3);
+  bios_set_cursor_pos(0, 17, 42);
+  bios_set_cursor_type(0x26, 7);
+  plat_state().snapshot_number = 9;
+  plat_state().script_position = 4;
+  plat_clock_advance(61.5);
+  std::vector<uint8_t> before(video_memory(), video_memory() + kVideoMemoryBytes);
+  int fd = memfd_create("t", MFD_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(handover_write(fd));
+  reset_platform();
+  ASSERT_TRUE(handover_read(fd));
+  close(fd);
+  EXPECT_EQ(std::vector<uint8_t>(video_memory(), video_memory() + kVideoMemoryBytes), before);
+  EXPECT_EQ(bios_data().cursor_row[0], 17);
+  EXPECT_EQ(bios_data().cursor_col[0], 42);
+  EXPECT_EQ(bios_data().cursor_start, 0x26);
+  EXPECT_EQ(plat_state().snapshot_number, 9);
+  EXPECT_EQ(plat_state().script_position, 4u);
+  EXPECT_DOUBLE_EQ(plat_state().clock_offset, 61.5);
+  reset_platform();
+}
+
+TEST(Handover, ForeignBytesAreRefused) {
+  reset_platform();
+  int fd = memfd_create("t", MFD_CLOEXEC);
+  ASSERT_EQ(write(fd, "ORVHOV01short", 13), 13);
+  EXPECT_FALSE(handover_read(fd));
+  close(fd);
 }
 
 }  // namespace
