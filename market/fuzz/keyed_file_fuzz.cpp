@@ -2,6 +2,7 @@
 // fixed script of operations runs over them.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -34,20 +35,57 @@ int call(char letter, const char* key = "", int number = 0, const char* value = 
 
 }  // namespace
 
+std::string read_whole(const char* name) {
+  std::string out;
+  std::FILE* f = std::fopen(name, "rb");
+  if (!f) std::abort();
+  char b[4096];
+  for (size_t n; (n = std::fread(b, 1, sizeof b, f)) > 0;) out.append(b, n);
+  std::fclose(f);
+  return out;
+}
+
+// A sound three-level pair that patch inputs damage.
+std::string base_idx, base_dat;
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char dir[] = "/tmp/kf_fuzz_XXXXXX";
   if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
+  char name[] = "BASE";
+  kf_call(0, 0, 'O', name, 0, nullptr, nullptr, nullptr, 0);
+  for (int i = 0; i < 150; ++i) {
+    std::string k = std::to_string(i * 7919 % 1000) + std::string(i % 40, 'k');
+    call('S', k.c_str());
+    if (i % 5 == 0) call('Q', k.c_str(), 1, k.substr(0, 8).c_str());
+  }
+  kf_call(0, 0, 'C', nullptr, 0, nullptr, nullptr, nullptr, 0);
+  base_idx = read_whole("BASE.IDX");
+  base_dat = read_whole("BASE.DAT");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  size_t split = 0;
-  if (size >= 2) split = (data[0] | (data[1] << 8)) % (size - 1);
-  const uint8_t* rest = size >= 2 ? data + 2 : data;
-  size_t rest_size = size >= 2 ? size - 2 : 0;
-  split = std::min(split, rest_size);
-  write_whole("FUZZ.IDX", rest, split);
-  write_whole("FUZZ.DAT", rest + split, rest_size - split);
+  if (size && (data[0] & 0x80)) {
+    // Patch mode: (offset low, offset high, byte) triples over the sound pair.
+    std::string idx = base_idx;
+    for (size_t i = 1; i + 3 <= size; i += 3)
+      idx[(data[i] | (data[i + 1] << 8)) % idx.size()] = static_cast<char>(data[i + 2]);
+    write_whole("FUZZ.IDX", reinterpret_cast<const uint8_t*>(idx.data()), idx.size());
+    write_whole("FUZZ.DAT", reinterpret_cast<const uint8_t*>(base_dat.data()), base_dat.size());
+  } else {
+    // Split mode: a length word, then the .IDX and the .DAT.
+    size_t split = 0;
+    if (size >= 2) split = (data[0] | (data[1] << 8)) % (size - 1);
+    const uint8_t* rest = size >= 2 ? data + 2 : data;
+    size_t rest_size = size >= 2 ? size - 2 : 0;
+    split = std::min(split, rest_size);
+    // Files without the signature are only re-initialised: give the index one
+    // so the damaged pages are read.
+    std::string idx(reinterpret_cast<const char*>(rest), split);
+    if (idx.size() >= 114) idx.replace(108, 6, "\xF6\xB7\xDB\x9A\xC6\xFB");
+    write_whole("FUZZ.IDX", reinterpret_cast<const uint8_t*>(idx.data()), idx.size());
+    write_whole("FUZZ.DAT", rest + split, rest_size - split);
+  }
   char name[] = "FUZZ";
   if (kf_call(0, 0, 'O', name, 0, nullptr, nullptr, nullptr, 0) != 0) return 0;
   for (int r = call('F'), n = 0; r && n < 5000; r = call('N'), ++n) {
