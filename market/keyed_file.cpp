@@ -230,6 +230,10 @@ int op_step(KeyedFile& s, bool forward, char* text, const FieldArgs& a) {
     if (!leaf) return 0;
     index = forward ? 0 : static_cast<int>(leaf->keys.size()) - 1;
   }
+  // Keys only ever rise along a walk forward: a link back (a damaged file)
+  // ends it rather than going round for ever.
+  int order = kf_compare(leaf->keys[index], s.pos_text);
+  if (forward ? order <= 0 : order >= 0) return 0;
   KfPage copy = *leaf;
   land_on(s, s.pos_key, page, copy, index);
   return deliver(t, s, text, a);

@@ -336,3 +336,45 @@ TEST(KeyedFile, FilesExist) {
   EXPECT_EQ(name, ".\\ACCLIST");
   for (std::string bad : {"NOLIST", "..", "A\\B"}) EXPECT_EQ(kf_files_exist(".", bad), -1) << bad;
 }
+
+TEST(KeyedFile, LinkCycleEndsTheWalk) {
+  TestPair p;
+  KeyList keys;
+  for (int i = 1; i <= 40; ++i) keys.push_back({eight(i), i});
+  write_keyed_tree(p.dir.file("PAIR"), keys, 20, 81);
+  std::string idx = p.idx();
+  // The second leaf (page 3) leads back to the first.
+  idx.replace(2 * 512 + 254, 2, std::string("\x02\x00", 2));
+  idx.replace(2 * 512 + 84, 2, std::string("\x02\x00", 2));
+  write_file(p.dir.file("PAIR.IDX"), idx);
+  p.open();
+  int n = 0;
+  for (int rec = p.call('F'); rec && n < 100; rec = p.call('N')) ++n;
+  EXPECT_EQ(n, 40);
+}
+
+TEST(KeyedFile, NumbersStopAt32767) {
+  TestPair p;
+  p.open();
+  for (int i = 1; i <= 80; ++i) p.call('S', one_byte(i));
+  p.call('C');
+  std::string idx = p.idx();
+  idx.replace(22, 2, std::string("\xFF\x7F", 2));  // record 32767 is the last
+  write_file(p.dir.file("PAIR.IDX"), idx);
+  p.open();
+  std::string before = p.idx().substr(18), dat = p.dat();
+  EXPECT_EQ(p.call('S', one_byte(200)), 32767);  // fits the leaf
+  EXPECT_EQ(p.call('S', one_byte(201)), 0);
+  idx = p.idx();
+  EXPECT_EQ(word(idx, 22), 0x8000);
+  p.call('C');
+  idx.replace(18, 2, std::string("\x00\x80", 2));  // no page number left for a split
+  idx.replace(22, 2, std::string("\x64\x00", 2));
+  write_file(p.dir.file("PAIR.IDX"), idx);
+  p.open();
+  before = p.idx();
+  dat = p.dat();
+  EXPECT_EQ(p.call('S', one_byte(202)), 0);
+  EXPECT_EQ(p.idx().substr(18), before.substr(18));
+  EXPECT_EQ(p.dat(), dat);
+}
