@@ -67,37 +67,37 @@ void BM_TicListStore(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kTickers);
 }
 
-void BM_TicListWalk(benchmark::State& state) {
+// Runs `pass` once an iteration over the stored list, open in slot 0.
+template <class Pass>
+void over_stored_list(benchmark::State& state, Pass pass) {
   auto all = tickers();
   ListDir dir;
   store_all(all);
   open_list();
   TickerListRecord r{};
   char text[KF_TEXT_SIZE];
-  for (auto _ : state) {
-    int n = 0;
-    for (int rec = ml_call(0, 0, 'F', text, r); rec; rec = ml_call(0, 0, 'N', text, r)) ++n;
-    if (n != kTickers) state.SkipWithError("walk lost tickers");
-  }
+  for (auto _ : state)
+    if (!pass(all, r, text)) state.SkipWithError("the list lost tickers");
   kf_call(0, 0, 'C', nullptr, 0, nullptr, nullptr, nullptr, 0);
   state.SetItemsProcessed(state.iterations() * kTickers);
 }
 
+void BM_TicListWalk(benchmark::State& state) {
+  over_stored_list(state, [](const std::vector<std::string>&, TickerListRecord& r, char* text) {
+    int n = 0;
+    for (int rec = ml_call(0, 0, 'F', text, r); rec; rec = ml_call(0, 0, 'N', text, r)) ++n;
+    return n == kTickers;
+  });
+}
+
 void BM_TicListGet(benchmark::State& state) {
-  auto all = tickers();
-  ListDir dir;
-  store_all(all);
-  open_list();
-  TickerListRecord r{};
-  char text[KF_TEXT_SIZE];
-  for (auto _ : state) {
+  over_stored_list(state, [](const std::vector<std::string>& all, TickerListRecord& r, char* text) {
     for (auto& t : all) {
       std::strcpy(text, t.c_str());
-      if (!ml_call(0, 0, 'G', text, r)) state.SkipWithError("ticker not found");
+      if (!ml_call(0, 0, 'G', text, r)) return false;
     }
-  }
-  kf_call(0, 0, 'C', nullptr, 0, nullptr, nullptr, nullptr, 0);
-  state.SetItemsProcessed(state.iterations() * kTickers);
+    return true;
+  });
 }
 
 }  // namespace
