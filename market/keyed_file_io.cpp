@@ -1,32 +1,26 @@
-// Keyed file transfers on plain handles until the block file layer is in.
+// Keyed file transfers through the block file layer and its open check.
 #include "market/keyed_file_io.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-
-#include "platform/files.h"
+#include "common/block_file.h"
+#include "common/file_error.h"
 
 int kfio_read_record(int handle, int number, int size, uint8_t* buffer) {
-  off_t at = static_cast<off_t>(number - 1) * size;
-  if (lseek(handle, at, SEEK_SET) < 0) return 0;
-  long got = plat_read_full(handle, buffer, static_cast<size_t>(size));
-  return got < 0 ? -1 : static_cast<int>(got);
+  if (number < 1 || number > 32767) return 0;
+  return blk_read_record(handle, static_cast<int16_t>(number), size, buffer);
 }
 
 int kfio_write_record(int handle, int number, int size, const uint8_t* buffer) {
-  off_t at = static_cast<off_t>(number - 1) * size;
-  errno = 0;
-  if (lseek(handle, at, SEEK_SET) < 0) return errno ? errno : 1;
-  long put = plat_write_full(handle, buffer, static_cast<size_t>(size));
-  if (put != size) return errno ? errno : 28;
-  return 0;
+  if (number < 1 || number > 32767) return 22;
+  return blk_write_record(handle, static_cast<int16_t>(number), size, buffer);
 }
 
-int kfio_check_open(int handle, const std::string&) { return handle >= 0 ? 0 : 1; }
+int kfio_check_open(int handle, const std::string& path) {
+  return ferr_check_open_handle(handle, path, 0);
+}
 
-int kfio_close(int handle) { return close(handle) == 0 ? 0 : 1; }
+int kfio_close(int handle) { return blk_close_file(handle); }
 
 long kfio_file_size(int handle) {
   struct stat st;

@@ -12,6 +12,7 @@
 
 #include "market/keyed_file.h"
 #include "market/master_lists.h"
+#include "platform/runtime.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ std::vector<std::string> tickers() {
 struct ListDir {
   std::string path;
   ListDir() {
+    plat_test_reset();  // headless, and no file on the DOS standard handles
     char dir[] = "/tmp/ticlist_bench_XXXXXX";
     if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
     path = dir;

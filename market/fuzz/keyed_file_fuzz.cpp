@@ -10,6 +10,7 @@
 #include <string>
 
 #include "market/keyed_file.h"
+#include "platform/runtime.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ std::string read_whole(const char* name) {
 std::string base_idx, base_dat;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  plat_test_reset();  // headless, and no file on the DOS standard handles
   char dir[] = "/tmp/kf_fuzz_XXXXXX";
   if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
   char name[] = "BASE";

@@ -2,11 +2,16 @@
 // damaged input.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <map>
 
 #include "market/keyed_file.h"
 #include "market/tests/keyed_test_pair.h"
 #include "market/tests/keyed_tree_check.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -377,4 +382,23 @@ TEST(KeyedFile, NumbersStopAt32767) {
   EXPECT_EQ(p.call('S', one_byte(202)), 0);
   EXPECT_EQ(p.idx().substr(18), before.substr(18));
   EXPECT_EQ(p.dat(), dat);
+}
+
+TEST(KeyedFile, WriteErrorShowsTheDialogAndReturnsItsCode) {
+  TestPair p;
+  reset_platform({{"ORV_KEYS", "x x x"}, {"ORV_CLOCK", "1993-01-02 10:11:12"}});
+  int probe = ::open("PROBE", O_CREAT | O_RDWR, 0666);
+  ::close(probe);
+  ASSERT_EQ(p.open(), 0);
+  p.call('S', "IBM");
+  struct stat dat_stat, fd_stat;
+  ASSERT_EQ(stat(p.dir.file("PAIR.DAT").c_str(), &dat_stat), 0);
+  ASSERT_EQ(fstat(probe + 1, &fd_stat), 0);
+  ASSERT_EQ(fd_stat.st_ino, dat_stat.st_ino);
+  std::string idx = p.idx();
+  plat_test_limit_writes(probe + 1, 0, 0);
+  EXPECT_EQ(p.call('S', "GE"), 28);
+  plat_test_limit_writes(-1, 0, 0);
+  EXPECT_EQ(p.idx(), idx);
+  EXPECT_EQ(p.call('S', "GE"), 2);
 }
