@@ -7,6 +7,7 @@
 #include "analysis/report_criteria.h"
 #include "common/memory.h"
 #include "market/report_dir.h"
+#include "market/report_settings.h"
 #include "testsupport/testsupport.h"
 
 namespace {
@@ -118,6 +119,26 @@ TEST_F(CriteriaTest, NumbersSaturateAndLookBacksAreClamped) {
   EXPECT_DOUBLE_EQ(rpt_criterion_real(c_, 53), 5.0);
   rpt_set_criterion(c_, 53, "4.25");
   EXPECT_DOUBLE_EQ(rpt_criterion_real(c_, 53), 4.25);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CriteriaTest, WrittenFileLoadsBack) {
+  rpt_set_report_dir("");
+  EXPECT_EQ(rpt_load_criteria(1, c_), 1);
+  rpt_set_criterion(c_, 0, "7");
+  rpt_set_criterion(c_, 54, "3");
+  ASSERT_EQ(rpt_write_criteria(1, c_.slot), 0);
+  const std::string file = read_file(dir_.file("WQRMRC.IDX"));
+  EXPECT_EQ(file.substr(0, 10), "WRC\r\n7\r\nGE");
+  EXPECT_EQ(file.substr(file.size() - 3), "3\r\n");
+  rpt_set_criterion(c_, 0, "x");
+  EXPECT_EQ(rpt_load_criteria(1, c_), 0);
+  EXPECT_EQ(at(0), "7");
+  EXPECT_EQ(at(54), "3");
+  EXPECT_EQ(at(53), "5.00");
 }
 
 }  // namespace
