@@ -1,34 +1,115 @@
-// Counting allocator.
+// Counting allocator with guard words and the memory report.
 #include "common/memory.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <unordered_map>
 
 #include "common/frame.h"
+#include "platform/files.h"
+#include "platform/runtime.h"
 
 namespace {
-long g_allocations = 0;
-long g_frees = 0;
+
+constexpr uint32_t kGuard = 0x4F52564Du;  // after the last byte of every block
+constexpr size_t kGuardBytes = sizeof kGuard;
+
+MemoryStats g_stats;
+long g_fail_countdown = 0;
+const char* g_fault_line = nullptr;
+
+// Live blocks and their sizes.
+std::unordered_map<void*, size_t>& live() {
+  static auto* blocks = new std::unordered_map<void*, size_t>;
+  return *blocks;
+}
+
+void print_fault_line() {
+  if (g_fault_line) std::fprintf(stderr, "%s\n", g_fault_line);
+}
+
+// The line goes out after the terminal is restored.
+[[noreturn]] void heap_fault(const char* line) {
+  g_fault_line = line;
+  std::atexit(print_fault_line);
+  plat_exit(-1);
+}
+
+// The 16-bit heap's give-back of free segments to DOS: nothing to give here.
+void give_back_free_segments() { ++g_stats.give_backs; }
+
+void* allocate(size_t bytes, bool zeroed, size_t request_16) {
+  ++g_stats.allocations;
+  if (request_16 > 1024 || g_stats.allocations % 50 == 0) give_back_free_segments();
+  if (bytes == 0) bytes = 1;
+  bool fail = g_fail_countdown > 0 && --g_fail_countdown == 0;
+  void* p = fail || bytes > SIZE_MAX - kGuardBytes ? nullptr : std::malloc(bytes + kGuardBytes);
+  if (!p) mem_fatal_exit();
+  if (zeroed) std::memset(p, 0, bytes);
+  std::memcpy(static_cast<uint8_t*>(p) + bytes, &kGuard, kGuardBytes);
+  live()[p] = bytes;
+  return p;
+}
+
 }  // namespace
 
-void* mem_alloc(size_t size) {
-  void* p = std::malloc(size ? size : 1);
-  if (!p) mem_fatal_exit();
-  ++g_allocations;
+void* mem_alloc(size_t size, int heap_check) {
+  void* p = allocate(size, false, size);
+  if (heap_check) mem_check_heap();
   return p;
 }
 
-void* mem_alloc_zeroed(size_t count, size_t size) {
-  if (size && count > static_cast<size_t>(-1) / size) mem_fatal_exit();
-  void* p = std::calloc(count ? count : 1, size ? size : 1);
-  if (!p) mem_fatal_exit();
-  ++g_allocations;
+void* mem_alloc_zeroed(size_t count, size_t size, int heap_check) {
+  if (size != 0 && count > SIZE_MAX / size) {
+    ++g_stats.allocations;
+    mem_fatal_exit();
+  }
+  // The give-back looked at the product as a 16-bit number.
+  void* p = allocate(count * size, true, static_cast<uint16_t>(count * size));
+  if (heap_check) mem_check_heap();
   return p;
 }
 
-void mem_free(void* block) {
-  if (!block) return;
-  ++g_frees;
+int mem_free(void* block, int heap_check) {
+  if (!block) return 0;
+  auto it = live().find(block);
+  if (it == live().end()) heap_fault("BAD POINTER FOUND IN HEAP");
+  ++g_stats.frees;
+  live().erase(it);
   std::free(block);
+  if (heap_check) mem_check_heap();
+  return 0;
 }
 
-long mem_outstanding() { return g_allocations - g_frees; }
+void mem_check_heap() {
+  long total = 0;
+  for (const auto& [p, bytes] : live()) {
+    uint32_t guard;
+    std::memcpy(&guard, static_cast<const uint8_t*>(p) + bytes, kGuardBytes);
+    if (guard != kGuard) heap_fault("HEAP WAS FOUND TO BE DAMAGED");
+    total += static_cast<long>(bytes);
+  }
+  if (total > g_stats.max_heap_bytes) g_stats.max_heap_bytes = total;
+}
+
+int mem_write_report(std::string_view path) {
+  std::FILE* f = plat_fopen(path, "wb");
+  if (!f) return 0;
+  // Lines as the DOS text stream wrote them.
+  std::fprintf(f, "file: %.*s\r\n", static_cast<int>(path.size()), path.data());
+  std::fprintf(f, "total allocations: %ld\r\n", g_stats.allocations);
+  std::fprintf(f, "total frees:       %ld\r\n", g_stats.frees);
+  std::fprintf(f, "max heap size:     %ld bytes\r\n", g_stats.max_heap_bytes);
+  std::fprintf(f, "max dynamic memory available: %ld bytes\r\n", g_stats.max_free_block);
+  std::fprintf(f, "MEMORY MAP\r\n");
+  std::fprintf(f, "DOS memory block table not available on this system\r\n");
+  return std::fclose(f);
+}
+
+const MemoryStats& mem_stats() { return g_stats; }
+
+long mem_outstanding() { return g_stats.allocations - g_stats.frees; }
+
+void mem_test_fail_allocation(long n) { g_fail_countdown = n < 0 ? 0 : n; }

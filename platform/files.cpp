@@ -106,11 +106,46 @@ long plat_read_full(int fd, void* buffer, size_t size) {
   return static_cast<long>(done);
 }
 
+namespace {
+int g_limited_fd = -1;
+long g_write_budget = 0;
+long g_write_piece = 0;
+
+ssize_t write_some(int fd, const char* p, size_t size) {
+  if (fd != g_limited_fd) return ::write(fd, p, size);
+  size_t n = size;
+  if (static_cast<long>(n) > g_write_piece) n = static_cast<size_t>(g_write_piece);
+  if (static_cast<long>(n) > g_write_budget) n = static_cast<size_t>(g_write_budget);
+  if (n == 0) return 0;
+  ssize_t done = ::write(fd, p, n);
+  if (done > 0) g_write_budget -= done;
+  return done;
+}
+}  // namespace
+
+void plat_test_limit_writes(int fd, long budget, long piece) {
+  g_limited_fd = fd;
+  g_write_budget = budget < 0 ? 0 : budget;
+  g_write_piece = piece < 1 ? 1 : piece;
+}
+
+long long plat_seek(int fd, long long offset) {
+  off_t at = ::lseek(fd, static_cast<off_t>(offset), SEEK_SET);
+  if (at < 0) errno = plat_dos_errno(errno);
+  return at;
+}
+
+int plat_close(int fd) {
+  if (::close(fd) == 0) return 0;
+  errno = plat_dos_errno(errno);
+  return -1;
+}
+
 long plat_write_full(int fd, const void* buffer, size_t size) {
   size_t done = 0;
   auto* p = static_cast<const char*>(buffer);
   while (done < size) {
-    ssize_t n = ::write(fd, p + done, size - done);
+    ssize_t n = write_some(fd, p + done, size - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       errno = plat_dos_errno(errno);

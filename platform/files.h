@@ -19,6 +19,15 @@ std::FILE* plat_fopen(std::string_view dos_path, const char* mode);
 // Results as read(2)/write(2): bytes moved, -1 with errno on an error before any.
 long plat_read_full(int fd, void* buffer, size_t size);
 long plat_write_full(int fd, const void* buffer, size_t size);
+// Test seam: writes to `fd` through plat_write_full move at most `piece`
+// bytes a call and `budget` bytes in all, then make no progress without an
+// error, as a full disk did under DOS. fd -1 lifts it.
+void plat_test_limit_writes(int fd, long budget, long piece);
+
+// Seek from the file's start: the new offset, or -1 with errno (DOS numbering).
+long long plat_seek(int fd, long long offset);
+// close(2): 0, or -1 with errno (DOS numbering).
+int plat_close(int fd);
 
 // DOS services on mapped paths; results are DOS error codes (0 = done):
 // 2 file not found, 3 path not found, 4 too many open files, 5 access denied,

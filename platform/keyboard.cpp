@@ -19,6 +19,12 @@ double real_now() {
 }
 
 double g_last_present = 0;
+void (*g_key_wait_hook)() = nullptr;
+
+void key_wait_snapshot() {
+  plat_snapshot("key");
+  if (g_key_wait_hook) g_key_wait_hook();
+}
 
 // Progress screens poll often: the terminal gets the page every 30 ms at most.
 void present_paced() {
@@ -37,7 +43,7 @@ BiosKey bios_read_key() {
     plat_present();
     return term_read_key();
   }
-  plat_snapshot("key");
+  key_wait_snapshot();
   if (st.script_position >= st.script.size()) plat_exit_script_used_up();
   return st.script[st.script_position++].key;
 }
@@ -63,8 +69,10 @@ bool plat_wait_for_key(double seconds) {
       if (term_key_ready(ms)) return true;
     }
   }
-  plat_snapshot("key");
+  key_wait_snapshot();
   if (bios_key_ready()) return true;
   plat_clock_advance(seconds);
   return false;
 }
+
+void plat_test_on_key_wait(void (*hook)()) { g_key_wait_hook = hook; }

@@ -17,3 +17,7 @@ bool bios_key_ready();
 // Waits up to `seconds` or until a key is waiting; returns whether one is.
 // Headless, it returns at once and the clock moves by the wait.
 bool plat_wait_for_key(double seconds);
+
+// Test seam: called headless each time the program waits for a key, after
+// the snapshot (nullptr removes it).
+void plat_test_on_key_wait(void (*hook)());

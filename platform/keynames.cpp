@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "platform/keydecode.h"
+
 namespace {
 
 struct NamedKey {
@@ -22,21 +24,9 @@ const NamedKey kNamed[] = {
     {"CTRL-BREAK", 0, 0},
 };
 
-// Scan codes of the letter keys, for Ctrl-A .. Ctrl-Z and plain letters.
-const uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                 49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-
-BiosKey printable(uint8_t c) {
-  BiosKey k;
-  k.ch = c;
-  if (c >= 'a' && c <= 'z') k.scan = kLetterScan[c - 'a'];
-  if (c >= 'A' && c <= 'Z') k.scan = kLetterScan[c - 'A'];
-  return k;
-}
-
 bool parse_name(std::string_view name, BiosKey& key) {
   if (name.size() == 1 && static_cast<uint8_t>(name[0]) > 32) {
-    key = printable(static_cast<uint8_t>(name[0]));
+    key = bios_key_for_char(static_cast<uint8_t>(name[0]));
     return true;
   }
   for (const NamedKey& n : kNamed) {
@@ -57,7 +47,7 @@ bool parse_name(std::string_view name, BiosKey& key) {
     return true;
   }
   if (name.size() == 6 && name.substr(0, 5) == "CTRL-" && name[5] >= 'A' && name[5] <= 'Z') {
-    key = {static_cast<uint8_t>(name[5] - 'A' + 1), kLetterScan[name[5] - 'A']};
+    key = bios_key_for_char(static_cast<uint8_t>(name[5] - 'A' + 1));
     return true;
   }
   return false;
@@ -86,8 +76,7 @@ bool parse_key_script(std::string_view script, std::vector<ScriptedKey>& out,
       }
       for (size_t j = i + 1; j < end; ++j) {
         ScriptedKey k;
-        k.key = printable(static_cast<uint8_t>(script[j]));
-        if (script[j] == ' ') k.key.scan = 57;
+        k.key = bios_key_for_char(static_cast<uint8_t>(script[j]));
         k.typed_ahead = ahead;
         out.push_back(k);
       }

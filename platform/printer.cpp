@@ -151,3 +151,9 @@ uint8_t plat_printer_put(uint8_t byte) {
   while (n < 0 && errno == EINTR);
   return n == 1 ? kReady : kNotReady;
 }
+
+void plat_printer_reset() {
+  close_printer();
+  g_failed = false;
+  g_scripted.clear();
+}

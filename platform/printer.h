@@ -11,3 +11,5 @@ uint8_t plat_printer_put(uint8_t byte);
 // Test seam: status bytes handed out in turn by plat_printer_status before
 // the real status (empty list: none).
 void plat_printer_script_status(const uint8_t* statuses, int count);
+// Closes the sink and forgets scripted statuses (in-process tests).
+void plat_printer_reset();

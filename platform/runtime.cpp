@@ -17,6 +17,7 @@
 #include "platform/cp437.h"
 #include "platform/keynames.h"
 #include "platform/paths.h"
+#include "platform/printer.h"
 #include "platform/runtime_state.h"
 #include "platform/terminal.h"
 
@@ -227,6 +228,8 @@ void plat_console_write(const std::string& text) {
 }
 
 void plat_test_reset() {
+  reserve_low_descriptors();
+  plat_printer_reset();
   reset_screen_state();
   const char* log = std::getenv("ORV_SCREEN");
   g_state.screen_log_path = log ? log : "";

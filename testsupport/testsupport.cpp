@@ -29,6 +29,15 @@ TempDir::~TempDir() {
   fs::remove_all(path, ec);
 }
 
+ScopedCwd::ScopedCwd(const std::string& dir) : old(fs::current_path().string()) {
+  fs::current_path(dir);
+}
+
+ScopedCwd::~ScopedCwd() {
+  std::error_code ec;
+  fs::current_path(old, ec);
+}
+
 std::string built_programs_dir() {
   const char* dir = std::getenv("ORV_BIN_DIR");
   return dir ? dir : "bin";

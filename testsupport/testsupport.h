@@ -14,6 +14,18 @@ struct TempDir {
   std::string file(const std::string& name) const { return path + "/" + name; }
 };
 
+// Makes `dir` the working directory for the scope. File names of the system
+// are DOS paths, taken from the working directory (a leading slash is the
+// drive root, which is the working directory too), so in-process tests work
+// inside their temporary directory.
+struct ScopedCwd {
+  std::string old;
+  explicit ScopedCwd(const std::string& dir);
+  ~ScopedCwd();
+  ScopedCwd(const ScopedCwd&) = delete;
+  ScopedCwd& operator=(const ScopedCwd&) = delete;
+};
+
 // Directory of the built programs (ORV_BIN_DIR set by CTest).
 std::string built_programs_dir();
 

@@ -1,0 +1,110 @@
+// Report criteria: defaults, the criteria file and the comparisons.
+#include "analysis/report_criteria.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/dos_text.h"
+#include "common/memory.h"
+#include "platform/files.h"
+
+namespace {
+
+const char* const kDefaults[kCriteriaCount] = {
+    "15", "GE", "0",  "GE", "0",  "15", "GE", "0",  "GE", "0",  "SP", "15", "GE", "0",
+    "GE", "0",  "DJ", "15", "GE", "0",  "GE", "0",  "15", "GE", "0",  "21", "240", "15",
+    "GE", "0",  "24", "15", "100", "200", "GE", "0", "0", "10", "GE", "90", "3",  "10",
+    "GE", "98", "10", "10", "GE", "90", "10", "",   "50", "200", "12", "5.00", "1"};
+
+}  // namespace
+
+void rpt_alloc_criteria(ReportCriteria& criteria) {
+  for (char*& s : criteria.slot) s = static_cast<char*>(mem_alloc_zeroed(1, kCriterionSlotBytes));
+}
+
+void rpt_free_criteria(ReportCriteria& criteria) {
+  for (char*& s : criteria.slot) {
+    mem_free(s);
+    s = nullptr;
+  }
+}
+
+const char* rpt_criterion_default(int position) {
+  return position >= 0 && position < kCriteriaCount ? kDefaults[position] : "";
+}
+
+void rpt_set_criterion(ReportCriteria& criteria, int position, std::string_view text) {
+  if (position < 0 || position >= kCriteriaCount || !criteria.slot[position]) return;
+  // A longer line is cut to the slot.
+  size_t n = text.size() < kCriterionSlotBytes - 1 ? text.size() : kCriterionSlotBytes - 1;
+  std::memcpy(criteria.slot[position], text.data(), n);
+  criteria.slot[position][n] = '\0';
+}
+
+int16_t rpt_load_criteria_file(std::string_view path, int weekly, ReportCriteria& criteria) {
+  for (int i = 0; i < kCriteriaCount; ++i) rpt_set_criterion(criteria, i, kDefaults[i]);
+  std::FILE* f = plat_fopen(path, "rb");
+  if (!f) return 1;
+  const char* tag = weekly ? "WRC" : "DRC";
+  bool old_layout = true;
+  std::string line;
+  for (int i = 0; i < kCriteriaCount; ++i) {
+    if (!dos_read_line(f, line)) continue;
+    if (i == 0 && line == tag) {
+      if (dos_read_line(f, line)) rpt_set_criterion(criteria, 0, line);
+      old_layout = false;
+    } else if (old_layout && i == 46) {
+      rpt_set_criterion(criteria, 51, line);
+      break;
+    } else {
+      rpt_set_criterion(criteria, i, line);
+    }
+  }
+  std::fclose(f);
+  return 0;
+}
+
+int16_t rpt_criterion_holds(std::string_view op, int16_t threshold, int16_t value) {
+  if (op.size() < 2) return 0;
+  std::string_view two = op.substr(0, 2);
+  if (two == "GT") return value > threshold;
+  if (two == "GE") return value >= threshold;
+  if (two == "LT") return value < threshold;
+  if (two == "LE") return value <= threshold;
+  if (two == "EQ") return value == threshold;
+  return 0;
+}
+
+int16_t rpt_number_text(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  long value = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    value = value * 10 + (text[i++] - '0');
+    if (value > 32768) value = 32768;
+  }
+  if (negative) value = -value;
+  if (value > 32767) value = 32767;
+  return static_cast<int16_t>(value);
+}
+
+int16_t rpt_criterion_number(const ReportCriteria& criteria, int position) {
+  if (position < 0 || position >= kCriteriaCount || !criteria.slot[position]) return 0;
+  int16_t v = rpt_number_text(criteria.slot[position]);
+  int high = position == CRIT_BREAKOUT_PERIOD ? 345 : position == CRIT_GROUP_LOOKBACK ? 162 : -1;
+  if (high >= 0) {
+    if (v < 0) v = 0;
+    if (v > high) v = static_cast<int16_t>(high);
+  }
+  return v;
+}
+
+double rpt_criterion_real(const ReportCriteria& criteria, int position) {
+  if (position < 0 || position >= kCriteriaCount || !criteria.slot[position]) return 0;
+  char* end = nullptr;
+  double v = std::strtod(criteria.slot[position], &end);
+  return end == criteria.slot[position] ? 0.0 : v;
+}

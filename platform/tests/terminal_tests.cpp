@@ -1,0 +1,103 @@
+// The terminal backend on a pseudo terminal: raw keys decoded, the page
+// drawn as Unicode glyphs and the tty modes given back at close.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/terminal.h"
+
+namespace {
+
+constexpr int kKeys = 9;
+
+// In the child: takes the pty as its terminal, draws every code once, then
+// reports the keys and whether line editing is back after closing.
+[[noreturn]] void run_child(int report) {
+  setenv("TERM", "xterm", 1);
+  if (!term_open()) _exit(2);
+  uint8_t page[80 * 25 * 2];
+  for (int i = 0; i < 80 * 25; ++i) {
+    page[i * 2] = static_cast<uint8_t>(i);
+    page[i * 2 + 1] = 0x1F;
+  }
+  term_draw(page, 80, 24, 0, true);
+  for (int i = 0; i < kKeys; ++i) {
+    BiosKey k = term_read_key();
+    uint8_t pair[2] = {k.ch, k.scan};
+    if (write(report, pair, 2) != 2) _exit(3);
+  }
+  term_close();
+  termios modes;
+  uint8_t canonical = tcgetattr(0, &modes) == 0 && (modes.c_lflag & ICANON) ? 1 : 0;
+  if (write(report, &canonical, 1) != 1) _exit(3);
+  _exit(0);
+}
+
+TEST(Terminal, ReadsRawKeysDrawsGlyphsAndRestoresModes) {
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  winsize size = {30, 100, 0, 0};
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(pipe_fds[0]);
+    run_child(pipe_fds[1]);
+  }
+  close(pipe_fds[1]);
+  // Up, Ctrl-Left, Backspace, Ctrl-Backspace, Ctrl-C, Enter, a cut-off
+  // sequence before Down, then a lone ESC and a letter after a pause.
+  const std::string typed = "\x1b[A\x1b[1;5D\x7f\x08\x03\r\x1b[1;\x1b[B";
+  std::string shown, reported;
+  bool sent_keys = false, sent_esc = false, sent_letter = false;
+  for (int rounds = 0; rounds < 200 && reported.size() < kKeys * 2 + 1; ++rounds) {
+    // Typed only once the page is up: before raw mode the tty would edit them.
+    if (!sent_keys && shown.find("\u2593") != std::string::npos) {
+      sent_keys = write(master, typed.data(), typed.size()) == static_cast<ssize_t>(typed.size());
+    } else if (!sent_esc && reported.size() == 7 * 2) {
+      sent_esc = write(master, "\x1b", 1) == 1;
+    } else if (sent_esc && !sent_letter && reported.size() == 8 * 2) {
+      sent_letter = write(master, "q", 1) == 1;
+    }
+    pollfd fds[2] = {{master, POLLIN, 0}, {pipe_fds[0], POLLIN, 0}};
+    if (poll(fds, 2, 50) <= 0) continue;
+    char buf[4096];
+    if (fds[0].revents & POLLIN) {
+      ssize_t n = read(master, buf, sizeof buf);
+      if (n > 0) shown.append(buf, static_cast<size_t>(n));
+    }
+    if (fds[1].revents & (POLLIN | POLLHUP)) {
+      ssize_t n = read(pipe_fds[0], buf, sizeof buf);
+      if (n <= 0) break;
+      reported.append(buf, static_cast<size_t>(n));
+    }
+  }
+  close(master);
+  close(pipe_fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(reported.size(), kKeys * 2u + 1);
+  std::vector<std::pair<int, int>> keys;
+  for (int i = 0; i < kKeys; ++i)
+    keys.emplace_back(static_cast<uint8_t>(reported[i * 2]), static_cast<uint8_t>(reported[i * 2 + 1]));
+  const std::vector<std::pair<int, int>> expected = {
+      {0, 72}, {0, 115}, {8, 14}, {127, 14}, {3, 46}, {13, 28}, {0, 80}, {27, 1}, {'q', 16}};
+  EXPECT_EQ(keys, expected);
+  EXPECT_EQ(reported.back(), 1) << "line editing not restored";
+  EXPECT_EQ(shown.find_first_of(std::string("\x01\x02\x03\x04\x05\x06")), std::string::npos)
+      << "a raw control byte reached the terminal";
+  for (const char* glyph : {"\u263A", "\u2302", "\u2550", "\u2593", "\u00E9"})
+    EXPECT_NE(shown.find(glyph), std::string::npos) << glyph;
+}
+
+}  // namespace
