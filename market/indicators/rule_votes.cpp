@@ -16,7 +16,8 @@ void rate_clear_votes(RuleVote* votes, int16_t* messages, int16_t* order, int n)
 void rate_decode_vote(int code, float& up, float& neutral, float& down) {
   up = static_cast<float>(ind_cut_int(static_cast<float>(code) * 0.01f)) * 0.01f;
   down = static_cast<float>(code % 100) * 0.01f;
-  neutral = 1.0f - up - down;
+  // 3863 (0.38 up, 0.63 down) would leave a negative neutral share.
+  neutral = std::max(1.0f - up - down, 0.0f);
 }
 
 void rate_combine_step(float rule_up, float rule_neutral, float rule_down, float& up,

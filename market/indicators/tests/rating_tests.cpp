@@ -90,6 +90,11 @@ TEST(VoteCombination, OrderAndShares) {
   EXPECT_FLOAT_EQ(up, 0.70f);
   EXPECT_NEAR(neutral, 0.10f, 1e-6);
   EXPECT_FLOAT_EQ(down, 0.20f);
+  rate_decode_vote(3863, up, neutral, down);
+  EXPECT_EQ(neutral, 0.0f);
+  combine({3863, 7030}, up, neutral, down, fired, count);
+  EXPECT_GE(neutral, 0.0f);
+  EXPECT_NEAR(up + neutral + down, 1.0f, 1e-6);
 }
 
 TEST(VoteCombination, DecodeEveryCodeAsInDouble) {
