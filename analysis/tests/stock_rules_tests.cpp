@@ -98,6 +98,23 @@ TEST(StockRules, MoneyFlowPeakAndTrough) {
   }
 }
 
+TEST(StockRules, PriceTrendWithoutAnyClose) {
+  Fixture f;
+  for (float& c : f.s->close) c = 0.0f;
+  ind_build_price_trend(*f.s, *f.r, IND_SLOTS);
+  for (int i = IND_FIRST_OUT; i < IND_SLOTS; ++i) {
+    ASSERT_EQ(f.r->price_trend_code[i], 1) << i;
+    ASSERT_EQ(f.r->mid_avg[i], 0.0f) << i;
+  }
+  // Days before the first close stand at the next day's close.
+  f.s->close[250] = 8.0f;
+  ind_build_price_trend(*f.s, *f.r, IND_SLOTS);
+  EXPECT_EQ(f.r->mid_avg[249], 8.0f);
+  EXPECT_EQ(f.r->mid_avg[248], 0.0f);
+  EXPECT_EQ(f.r->price_trend_code[249], 1);
+  EXPECT_EQ(f.r->mid_avg[250], 8.0f);
+}
+
 TEST(StockRules, RisingOnlyRsiIsZero) {
   float close[IND_SLOTS], out[IND_DAYS];
   for (int i = 0; i < IND_SLOTS; ++i) close[i] = static_cast<float>(i + 1);

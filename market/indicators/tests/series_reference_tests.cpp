@@ -256,6 +256,49 @@ TEST(SeriesHandCases, AdxStartAndAdxrLag) {
   EXPECT_FLOAT_EQ(s->adxr[300], (s->adx[200] + s->adx[300]) * 0.5f);
 }
 
+TEST(SeriesHandCases, EqualMovementsKeepTheMinusSide) {
+  auto s = new_series();
+  for (int i = 0; i < N; ++i) {
+    s->close[i] = 10.0f;
+    s->high[i] = 11.0f;
+    s->low[i] = 9.0f;
+  }
+  s->high[200] = 12.0f;  // +DM = -DM = 1
+  s->low[200] = 8.0f;
+  ind_directional_movement(*s, 14, 0, N, 1, s->high, s->low, s->close);
+  EXPECT_EQ(s->di_difference[199], 0.0f);
+  EXPECT_LT(s->di_difference[200], 0.0f);
+}
+
+TEST(SeriesHandCases, ObvRollSkipsDaysWithoutClose) {
+  auto s = fixed_history();
+  for (int i : {170, 185, 200}) s->close[i] = 0.0f;
+  float out[IND_DAYS];
+  ind_obv_ratio(*s, 21, N, out, s->close, s->volume);
+  for (int i = F; i < N; ++i) {
+    double sum = 0, vol = 1.0;
+    for (int j = i - 20; j <= i; ++j) {
+      if (!(s->close[j] > 0)) continue;
+      double v = s->volume[j];
+      sum += s->close[j] > s->close[j - 1] ? v * 0.001 : s->close[j] < s->close[j - 1] ? -v * 0.001 : 0;
+      vol += v;
+    }
+    ASSERT_NEAR(out[i - F], sum * 1000 / vol * 100, 1e-3) << i;
+  }
+}
+
+TEST(SeriesHandCases, OutputsOfAnEarlierSecurityDoNotShow) {
+  auto s = fixed_history();
+  float out[IND_DAYS];
+  ind_moving_average(21, N, s->close, 200, out);
+  ind_dmi_trend_code(*s, N, 1, s->high, s->low, s->close);
+  for (int i = 0; i < 300; ++i) s->close[i] = s->high[i] = s->low[i] = 0.0f;
+  ind_moving_average(21, N, s->close, 200, out);
+  ind_dmi_trend_code(*s, N, 1, s->high, s->low, s->close);
+  for (int k = 0; k < 120; ++k) EXPECT_EQ(out[k], 0.0f) << k;
+  for (int i = 0; i < F; ++i) EXPECT_EQ(s->dmi_code[i], 0) << i;
+}
+
 TEST(SeriesHandCases, VolumeIndexAndPeriodZero) {
   auto s = new_series();
   for (int i = 0; i < N; ++i) {
