@@ -148,12 +148,5 @@ void er_rate_stock_day(const IndicatorSeries& s, const StockRatingSeries& r, int
       set.messages[n - 1] = v.message;
     }
   }
-  int16_t fired[STOCK_RULES];
-  rate_combine_votes(set.votes, up, neutral, down, fired, set.n);
-  bool any = false;
-  for (int i = 0; i < STOCK_RULES; ++i) {
-    messages[i] = set.messages[i];
-    any = any || messages[i] != 0;
-  }
-  if (!any) messages[0] = 150;
+  rate_finish_set(set, up, neutral, down, messages, 150);
 }

@@ -288,12 +288,5 @@ void rate_market_timing(const IndicatorSeries& s, int k, float& up, float& neutr
       }
     }
   }
-  int16_t fired[MARKET_RULES];
-  rate_combine_votes(set.votes, up, neutral, down, fired, set.n);
-  bool any_message = false;
-  for (int r = 0; r < MARKET_RULES; ++r) {
-    messages[r] = set.messages[r];
-    any_message = any_message || messages[r] != 0;
-  }
-  if (!any_message) messages[0] = 100;
+  rate_finish_set(set, up, neutral, down, messages, 100);
 }

@@ -68,6 +68,18 @@ int rate_combine_votes(const RuleVote* votes, float& up, float& neutral, float& 
   return count;
 }
 
+void rate_finish_set(const RuleVoteSet& set, float& up, float& neutral, float& down,
+                     int16_t* messages, int16_t none_message) {
+  int16_t fired[RuleVoteSet::MAX_RULES];
+  rate_combine_votes(set.votes, up, neutral, down, fired, set.n);
+  bool any = false;
+  for (int i = 0; i < set.n; ++i) {
+    messages[i] = set.messages[i];
+    any = any || messages[i] != 0;
+  }
+  if (!any) messages[0] = none_message;
+}
+
 int rate_is_highest(const float* series, int n, int index) {
   for (int j = index - 1; j > index - n && j >= 0; --j)
     if (series[j] > series[index]) return 0;

@@ -24,5 +24,9 @@ int rate_combine_votes(const RuleVote* votes, float& up, float& neutral, float& 
                        int16_t* fired, int n);
 void rate_combine_step(float rule_up, float rule_neutral, float rule_down, float& up,
                        float& neutral, float& down);
+// Combines a filled set and hands out its message numbers; when no rule
+// left one, the first becomes `none_message`.
+void rate_finish_set(const RuleVoteSet& set, float& up, float& neutral, float& down,
+                     int16_t* messages, int16_t none_message);
 int rate_is_highest(const float* series, int n, int index);
 int rate_is_lowest(const float* series, int n, int index);
