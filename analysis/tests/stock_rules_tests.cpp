@@ -84,17 +84,19 @@ TEST(StockRules, MoneyFlowPeakAndTrough) {
   } cases[] = {
       {60, 80, 95, 90, 85, 181, 293},
       {40, 20, 5, 10, 15, 182, 9302},
-      {60, 65, 70, 66, 10, 183, 8510},  // X2 = 70 is no peak; the crossing row votes
+      {60, 65, 70, 66, 62, 0, 0},        // X2 = 70 exactly: no peak
+      {60, 65, 71, 66, 62, 181, 875},
+      {50, 40, 30, 15, 25, 183, 8510},   // X2 = 30: no trough; the crossing row votes
   };
   for (const Case& c : cases) {
     Fixture f;
     float* x = f.r->mfi;
     const int k = 50;
     x[k - 4] = c.x4, x[k - 3] = c.x3, x[k - 2] = c.x2, x[k - 1] = c.x1, x[k] = c.x0;
-    if (c.message == 183) x[k - 1] = 15, x[k] = 25;  // keeps 70 >= X1 > X0 false
     f.rate(k);
     EXPECT_EQ(f.messages[14], c.message) << c.x2;
-    expect_shares(f.up, f.neutral, f.down, c.vote);
+    if (c.vote) expect_shares(f.up, f.neutral, f.down, c.vote);
+    else EXPECT_EQ(f.messages[0], 150);
   }
 }
 
