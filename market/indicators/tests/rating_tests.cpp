@@ -136,14 +136,15 @@ TEST(MarketTiming, HandBuiltDays) {
     m.rate();
     m.expect_only(1, 101, 7030);
   }
-  {
-    Market m;  // rule 4, dc 3, direction 2: selector 8 is not in the table
-    m.set_dc(3, 3);
+  for (int dc : {3, 5}) {
+    Market m;  // rule 4, direction 2: selector 8 (dc 3) is not in the table, 10 is
+    m.set_dc(dc, dc);
     m.s->stochastic[Market::k] = 70;
     m.s->stochastic[Market::k - 1] = 85;
     m.s->avg_ratio[Market::i] = -1;
     m.rate();
-    m.expect_silent();
+    if (dc == 3) m.expect_silent();
+    else m.expect_only(4, 122, 1585);
   }
   {
     Market m;  // rule 2: four equal closes hold both ways; direction 2 wins
