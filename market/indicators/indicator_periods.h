@@ -10,7 +10,13 @@ constexpr int TICKER_PERIODS = 33;  // 31 at 10 + 40s, 2 at 45 + 40s
 // Both files fill the same variables for periods 1-3, the value and the
 // last two periods; the file read last decides.
 struct IndicatorPeriods {
-  uint8_t first[3] = {};            // shared: MACD fast, slow, signal
+  uint8_t first[3] = {};         // shared: MACD fast, slow, signal
+  uint8_t market_only[29] = {};  // MKT.PLT periods 4-32
+  uint8_t market_extra[3] = {};  // MKT.PLT periods 33-35
+  uint8_t ticker_only[28] = {};  // TIC.PLT periods 4-31
+  uint8_t last[2] = {};          // shared: the last two periods of either file
+  float value = 2.0f;            // shared: the hundredths value
+};            // shared: MACD fast, slow, signal
   uint8_t market_only[29] = {};     // MKT.PLT periods 4-32
   uint8_t market_extra[3] = {};     // MKT.PLT periods 33-35
   uint8_t ticker_only[28] = {};     // TIC.PLT periods 4-31
