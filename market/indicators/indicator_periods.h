@@ -16,12 +16,6 @@ struct IndicatorPeriods {
   uint8_t ticker_only[28] = {};  // TIC.PLT periods 4-31
   uint8_t last[2] = {};          // shared: the last two periods of either file
   float value = 2.0f;            // shared: the hundredths value
-};            // shared: MACD fast, slow, signal
-  uint8_t market_only[29] = {};     // MKT.PLT periods 4-32
-  uint8_t market_extra[3] = {};     // MKT.PLT periods 33-35
-  uint8_t ticker_only[28] = {};     // TIC.PLT periods 4-31
-  uint8_t last[2] = {};             // shared: the last two periods of either file
-  float value = 2.0f;          // shared: the hundredths value
 };
 
 // Every variable at its built-in default (the ticker defaults where shared).
