@@ -8,7 +8,7 @@
 #include "market/indicators/indicator_math.h"
 #include "market/indicators/signal_eval.h"
 
-void ind_build_price_trend(const IndicatorSeries& s, StockRatingSeries& r, int end) {
+void ind_build_price_trend(const IndicatorWork& s, StockRatingSeries& r, int end) {
   std::memset(r.fast_avg, 0, sizeof r.fast_avg);
   std::memset(r.mid_avg, 0, sizeof r.mid_avg);
   std::memset(r.slow_avg, 0, sizeof r.slow_avg);
@@ -84,15 +84,15 @@ void channel(const float* hi_in, const float* lo_in, float* hi_out, float* lo_ou
 
 }  // namespace
 
-void ind_price_channel(const IndicatorSeries& s, StockRatingSeries& r, int end) {
+void ind_price_channel(const IndicatorWork& s, StockRatingSeries& r, int end) {
   channel(s.high, s.low, r.price_high, r.price_low, end);
 }
 
-void ind_obv_channel(const IndicatorSeries& s, StockRatingSeries& r, int end) {
+void ind_obv_channel(const IndicatorWork& s, StockRatingSeries& r, int end) {
   channel(s.obv, s.obv, r.obv_high, r.obv_low, end);
 }
 
-void ind_accumulation_change(const IndicatorSeries& s, int n, int count, float* out) {
+void ind_accumulation_change(const IndicatorWork& s, int n, int count, float* out) {
   count = std::clamp(count, 0, IND_DAYS);
   for (int k = 0; k < count; ++k) {
     int i = k + IND_FIRST_OUT;
@@ -102,7 +102,7 @@ void ind_accumulation_change(const IndicatorSeries& s, int n, int count, float* 
   }
 }
 
-void ind_build_rating_series(IndicatorSeries& s, StockRatingSeries& r, int part, int end,
+void ind_build_rating_series(IndicatorWork& s, StockRatingSeries& r, int part, int end,
                              int /*unused*/, int start) {
   if (part == 0 || part == 1) ind_build_price_trend(s, r, end);
   if (part == 1) return;

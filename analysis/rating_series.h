@@ -1,5 +1,5 @@
 // The rating series of the Vantor stock rule set, built once per loaded
-// ticker over its IndicatorSeries.
+// ticker over its IndicatorWork.
 #pragma once
 #include <cstdint>
 
@@ -30,11 +30,11 @@ struct StockRatingSeries {
 
 // part 0 everything, 1 only the price-trend series, 2 everything but them.
 // The third argument is not read.
-void ind_build_rating_series(IndicatorSeries& s, StockRatingSeries& r, int part, int end,
+void ind_build_rating_series(IndicatorWork& s, StockRatingSeries& r, int part, int end,
                              int unused, int start);
-void ind_build_price_trend(const IndicatorSeries& s, StockRatingSeries& r, int end);
+void ind_build_price_trend(const IndicatorWork& s, StockRatingSeries& r, int end);
 void ind_rsi(int n, int end, int start, float* out, const float* series);
-void ind_price_channel(const IndicatorSeries& s, StockRatingSeries& r, int end);
-void ind_obv_channel(const IndicatorSeries& s, StockRatingSeries& r, int end);
+void ind_price_channel(const IndicatorWork& s, StockRatingSeries& r, int end);
+void ind_obv_channel(const IndicatorWork& s, StockRatingSeries& r, int end);
 // out[k] = accumulation at day k minus its value n days earlier, k < count.
-void ind_accumulation_change(const IndicatorSeries& s, int n, int count, float* out);
+void ind_accumulation_change(const IndicatorWork& s, int n, int count, float* out);

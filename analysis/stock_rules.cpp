@@ -19,7 +19,7 @@ constexpr Vote V(int vote, int message) {
 // Rules at series index a (day index k = a - 180). A rule needing a day
 // before day index 0 stays silent.
 struct StockDay {
-  const IndicatorSeries& s;
+  const IndicatorWork& s;
   const StockRatingSeries& r;
   int a, k;
 
@@ -135,7 +135,7 @@ int16_t er_mfi_extreme_vote(float x2, bool peak) {
   return ind_cut_i16(vote);
 }
 
-void er_rate_stock_day(const IndicatorSeries& s, const StockRatingSeries& r, int k, float& up,
+void er_rate_stock_day(const IndicatorWork& s, const StockRatingSeries& r, int k, float& up,
                        float& neutral, float& down, int16_t messages[STOCK_RULES]) {
   RuleVoteSet set;
   set.n = STOCK_RULES;

@@ -7,7 +7,7 @@
 
 constexpr int STOCK_RULES = 15;
 
-void er_rate_stock_day(const IndicatorSeries& s, const StockRatingSeries& r, int day_index,
+void er_rate_stock_day(const IndicatorWork& s, const StockRatingSeries& r, int day_index,
                        float& up, float& neutral, float& down,
                        int16_t messages[STOCK_RULES]);
 

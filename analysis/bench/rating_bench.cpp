@@ -11,8 +11,8 @@
 
 namespace {
 
-std::unique_ptr<IndicatorSeries> synthetic_history() {
-  auto s = std::make_unique<IndicatorSeries>();
+std::unique_ptr<IndicatorWork> synthetic_history() {
+  auto s = std::make_unique<IndicatorWork>();
   uint32_t seed = 2026;
   float c = 40.0f, m = 3000.0f;
   for (int i = 0; i < IND_SLOTS; ++i) {
@@ -29,12 +29,12 @@ std::unique_ptr<IndicatorSeries> synthetic_history() {
     s->index_high[0][i] = m + 10;
     s->index_low[0][i] = m - 10;
     s->index_open[0][i] = m;
-    s->market_count[0][i] = static_cast<int16_t>(600 + (seed >> 20) % 900);
-    s->market_count[1][i] = static_cast<int16_t>(600 + (seed >> 9) % 900);
-    s->market_count[4][i] = static_cast<int16_t>((seed >> 5) % 150);
-    s->market_count[5][i] = static_cast<int16_t>((seed >> 15) % 150);
-    s->market_volume[0][i] = (seed >> 7) % 500000;
-    s->market_volume[1][i] = (seed >> 11) % 500000;
+    s->counts[0][i] = static_cast<int16_t>(600 + (seed >> 20) % 900);
+    s->counts[1][i] = static_cast<int16_t>(600 + (seed >> 9) % 900);
+    s->counts[4][i] = static_cast<int16_t>((seed >> 5) % 150);
+    s->counts[5][i] = static_cast<int16_t>((seed >> 15) % 150);
+    s->volume1[i] = (seed >> 7) % 500000;
+    s->volume2[i] = (seed >> 11) % 500000;
   }
   return s;
 }

@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzBytes in{data, size};
-  auto s = std::make_unique<IndicatorSeries>();
+  auto s = std::make_unique<IndicatorWork>();
   auto r = std::make_unique<StockRatingSeries>();
   fuzz_history(in, *s);
   ind_build_rating_series(*s, *r, 0, IND_SLOTS, 166, 1);

@@ -11,7 +11,7 @@
 namespace {
 
 struct Fixture {
-  std::unique_ptr<IndicatorSeries> s = std::make_unique<IndicatorSeries>();
+  std::unique_ptr<IndicatorWork> s = std::make_unique<IndicatorWork>();
   std::unique_ptr<StockRatingSeries> r = std::make_unique<StockRatingSeries>();
   float up = 0, neutral = 0, down = 0;
   int16_t messages[STOCK_RULES] = {};

@@ -65,7 +65,7 @@ void trailing_average(int n, int from, int end, const float* x, float* out) {
 
 }  // namespace
 
-void ind_double_average(IndicatorSeries& s, int n, int end, const float* series) {
+void ind_double_average(IndicatorWork& s, int n, int end, const float* series) {
   std::memset(s.double_avg, 0, sizeof s.double_avg);
   std::memset(s.double_avg_avg, 0, sizeof s.double_avg_avg);
   std::memset(s.double_avg_diff, 0, sizeof s.double_avg_diff);

@@ -42,7 +42,7 @@ float dx_of(float di_plus, float di_minus) {
 
 }  // namespace
 
-void ind_directional_movement(IndicatorSeries& s, int n, int adx_flag, int end, int start,
+void ind_directional_movement(IndicatorWork& s, int n, int adx_flag, int end, int start,
                               const float* high, const float* low, const float* close) {
   if (adx_flag == 0) {
     std::memset(s.di_difference, 0, sizeof s.di_difference);
@@ -99,7 +99,7 @@ int trend_code(float a, float b, float d, float slope_d) {
 
 }  // namespace
 
-void ind_dmi_trend_code(IndicatorSeries& s, int end, int start, const float* high,
+void ind_dmi_trend_code(IndicatorWork& s, int end, int start, const float* high,
                         const float* low, const float* close) {
   std::memset(s.dmi_difference, 0, sizeof s.dmi_difference);
   std::memset(s.dmi_adx, 0, sizeof s.dmi_adx);

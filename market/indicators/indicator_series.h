@@ -2,30 +2,36 @@
 // the market, and the series functions that fill them.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 constexpr int IND_SLOTS = 346;      // series index 0 (oldest) .. 345 (last day)
 constexpr int IND_FIRST_OUT = 180;  // first stored output index
 constexpr int IND_DAYS = 166;       // day-indexed outputs: day k is index k + 180
 
-// The caller owns one of these per security computed; every function clears
-// the outputs it writes before storing, so nothing of an earlier security
-// shows through.
-struct IndicatorSeries {
+// The working arrays of one computation: the loaded history (fields named as
+// the history load names them) and every output. The caller owns one per
+// security computed; every function clears the outputs it writes before
+// storing, so nothing of an earlier security shows through.
+struct IndicatorWork {
   // Inputs (a day without data has prices 0 and volume 0).
   float open[IND_SLOTS];
   float high[IND_SLOTS];
   float low[IND_SLOTS];
   float close[IND_SLOTS];
   uint32_t volume[IND_SLOTS];
-  int16_t day[IND_SLOTS];
+  int16_t date[IND_SLOTS];
 
   // Market inputs: the three indices, the breadth counts and volumes.
   float index_open[3][IND_SLOTS];
   float index_high[3][IND_SLOTS];
   float index_low[3][IND_SLOTS];
   float index_close[3][IND_SLOTS];
-  int16_t market_count[6][IND_SLOTS];
-  uint32_t market_volume[4][IND_SLOTS];
+  int16_t counts[6][IND_SLOTS];
+  uint32_t volume1[IND_SLOTS];  // up and down volume
+  uint32_t volume2[IND_SLOTS];
+  uint32_t volume3[IND_SLOTS];
+  uint32_t volume_total[IND_SLOTS];
+  uint32_t market_volume[IND_SLOTS];
 
   // Full-length outputs.
   float di_difference[IND_SLOTS];  // ind_directional_movement flag 0
@@ -72,44 +78,61 @@ struct IndicatorSeries {
   float mfi[IND_DAYS];
 };
 
+// Copies a loaded history (a struct with the history load's field names)
+// into the working arrays.
+template <typename Loaded>
+void ind_take_history(IndicatorWork& w, const Loaded& in) {
+  auto copy = [](auto& to, const auto& from) {
+    static_assert(sizeof to == sizeof from, "history layouts differ");
+    std::memcpy(&to, &from, sizeof to);
+  };
+  copy(w.open, in.open), copy(w.high, in.high), copy(w.low, in.low), copy(w.close, in.close);
+  copy(w.volume, in.volume), copy(w.date, in.date);
+  copy(w.index_open, in.index_open), copy(w.index_high, in.index_high);
+  copy(w.index_low, in.index_low), copy(w.index_close, in.index_close);
+  copy(w.counts, in.counts), copy(w.volume1, in.volume1), copy(w.volume2, in.volume2);
+  copy(w.volume3, in.volume3), copy(w.volume_total, in.volume_total);
+  copy(w.market_volume, in.market_volume);
+}
+
 float ind_true_range(float high, float low, float previous_close);
 
 void ind_macd(int fast_n, int slow_n, int signal_n, int end, int start, const float* series,
               float* out_line, float* out_signal, float* out_histogram);
-void ind_directional_movement(IndicatorSeries& s, int n, int adx_flag, int end, int start,
+void ind_directional_movement(IndicatorWork& s, int n, int adx_flag, int end, int start,
                               const float* high, const float* low, const float* close);
-void ind_dmi_trend_code(IndicatorSeries& s, int end, int start, const float* high,
+void ind_dmi_trend_code(IndicatorWork& s, int end, int start, const float* high,
                         const float* low, const float* close);
-void ind_money_flow_index(const IndicatorSeries& s, int n, int end, float* out,
+void ind_money_flow_index(const IndicatorWork& s, int n, int end, float* out,
                           const float* high, const float* low, const float* close);
-void ind_money_flow_ratio(const IndicatorSeries& s, int n, int end, float* out,
+void ind_money_flow_ratio(const IndicatorWork& s, int n, int end, float* out,
                           const float* high, const float* low, const float* close);
-void ind_obv_ratio(IndicatorSeries& s, int n, int end, float* out, const float* close,
+void ind_obv_ratio(IndicatorWork& s, int n, int end, float* out, const float* close,
                    const uint32_t* volume);
-void ind_accumulation(IndicatorSeries& s, int end);
-void ind_volume_index(IndicatorSeries& s, int n, int end, int start, const float* close);
-void ind_signed_volume_ema(IndicatorSeries& s, int n, int end, int start, const float* close);
-void ind_volume_ema(const IndicatorSeries& s, int type, int n, int end, int start, float* out);
+void ind_accumulation(IndicatorWork& s, int end);
+void ind_volume_index(IndicatorWork& s, int n, int end, int start, const float* close);
+void ind_signed_volume_ema(IndicatorWork& s, int n, int end, int start, const float* close);
+void ind_volume_ema(const IndicatorWork& s, int type, int n, int end, int start, float* out);
 void ind_high_low_window(int n, int end, float* out, const float* high, const float* low,
                          const float* close);
 void ind_moving_average(int n, int end, const float* series, int start, float* out);
-void ind_double_average(IndicatorSeries& s, int n, int end, const float* series);
-void ind_relative_strength(IndicatorSeries& s, int end);
+void ind_double_average(IndicatorWork& s, int n, int end, const float* series);
+void ind_relative_strength(IndicatorWork& s, int end);
 // out[i] = the n-day slope of series at i, for i from 0 to end - 1.
 void ind_slope_series(int n, int end, const float* series, float* out);
 
-void ind_diff_ema_a(const IndicatorSeries& s, int n, int end, int start, float* out);
-void ind_diff_ema_b(const IndicatorSeries& s, int n, int end, int start, float* out);
-void ind_diff_cumulative(IndicatorSeries& s, int end);
-void ind_ema_oscillator(const IndicatorSeries& s, int fast_n, int slow_n, int end,
+void ind_diff_ema_a(const IndicatorWork& s, int n, int end, int start, float* out);
+void ind_diff_ema_b(const IndicatorWork& s, int n, int end, int start, float* out);
+void ind_diff_cumulative(IndicatorWork& s, int end);
+void ind_ema_oscillator(const IndicatorWork& s, int fast_n, int slow_n, int end,
                         float* out_oscillator, float* out_sum);
-void ind_volume_diff_oscillator(const IndicatorSeries& s, int fast_n, int slow_n, int end,
+void ind_volume_diff_oscillator(const IndicatorWork& s, int fast_n, int slow_n, int end,
                                 int start, float* out);
 
 // Copies an index into the working prices and derives its fixed-factor
 // averages; the three last averages (0.18, 0.04, 0.0725) go to `last_avgs`.
-void ind_prepare_market_index(IndicatorSeries& s, int flag, int end, const float* open,
+void ind_prepare_market_index(IndicatorWork& s, int flag, int end, const float* open,
                               const float* high, const float* low, const float* close,
                               float last_avgs[3]);
 // The first index's series of the market timing rating, with fixed periods.
-void ind_compute_market(IndicatorSeries& s, int end, int start);
+void ind_compute_market(IndicatorWork& s, int end, int start);

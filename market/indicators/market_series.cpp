@@ -10,11 +10,11 @@
 
 namespace {
 
-float count_difference(const IndicatorSeries& s, int a, int b, int i) {
-  return static_cast<float>(s.market_count[a][i] - s.market_count[b][i]);
+float count_difference(const IndicatorWork& s, int a, int b, int i) {
+  return static_cast<float>(s.counts[a][i] - s.counts[b][i]);
 }
 
-void diff_ema(const IndicatorSeries& s, int a, int b, int n, int end, int start, float* out) {
+void diff_ema(const IndicatorWork& s, int a, int b, int n, int end, int start, float* out) {
   std::memset(out, 0, IND_DAYS * sizeof(float));
   if (n < 1) return;
   end = ind_clamp_end(end);
@@ -29,25 +29,25 @@ void diff_ema(const IndicatorSeries& s, int a, int b, int n, int end, int start,
 
 }  // namespace
 
-void ind_diff_ema_a(const IndicatorSeries& s, int n, int end, int start, float* out) {
+void ind_diff_ema_a(const IndicatorWork& s, int n, int end, int start, float* out) {
   diff_ema(s, 0, 1, n, end, start, out);
 }
 
-void ind_diff_ema_b(const IndicatorSeries& s, int n, int end, int start, float* out) {
+void ind_diff_ema_b(const IndicatorWork& s, int n, int end, int start, float* out) {
   diff_ema(s, 4, 5, n, end, start, out);
 }
 
-void ind_diff_cumulative(IndicatorSeries& s, int end) {
+void ind_diff_cumulative(IndicatorWork& s, int end) {
   std::memset(s.ad_line, 0, sizeof s.ad_line);
   end = ind_clamp_end(end);
   long sum = 0;
   for (int i = 0; i < end; ++i) {
-    sum += s.market_count[0][i] - s.market_count[1][i];
+    sum += s.counts[0][i] - s.counts[1][i];
     if (i >= IND_FIRST_OUT) s.ad_line[i] = static_cast<float>(sum);
   }
 }
 
-void ind_ema_oscillator(const IndicatorSeries& s, int fast_n, int slow_n, int end,
+void ind_ema_oscillator(const IndicatorWork& s, int fast_n, int slow_n, int end,
                         float* out_oscillator, float* out_sum) {
   std::memset(out_oscillator, 0, IND_DAYS * sizeof(float));
   std::memset(out_sum, 0, IND_DAYS * sizeof(float));
@@ -68,7 +68,7 @@ void ind_ema_oscillator(const IndicatorSeries& s, int fast_n, int slow_n, int en
   }
 }
 
-void ind_volume_diff_oscillator(const IndicatorSeries& s, int fast_n, int slow_n, int end,
+void ind_volume_diff_oscillator(const IndicatorWork& s, int fast_n, int slow_n, int end,
                                 int start, float* out) {
   std::memset(out, 0, IND_DAYS * sizeof(float));
   if (fast_n < 1 || slow_n < 1) return;
@@ -76,8 +76,8 @@ void ind_volume_diff_oscillator(const IndicatorSeries& s, int fast_n, int slow_n
   start = std::max(start, 0);
   if (start >= end) return;
   auto m = [&](int i) {
-    return static_cast<float>(s.market_volume[0][i]) * 0.001f -
-           static_cast<float>(s.market_volume[1][i]) * 0.001f;
+    return static_cast<float>(s.volume1[i]) * 0.001f -
+           static_cast<float>(s.volume2[i]) * 0.001f;
   };
   float kf = ind_ema_factor(fast_n), ks = ind_ema_factor(slow_n);
   float fast = m(start), slow = m(start);
@@ -88,7 +88,7 @@ void ind_volume_diff_oscillator(const IndicatorSeries& s, int fast_n, int slow_n
   }
 }
 
-void ind_relative_strength(IndicatorSeries& s, int end) {
+void ind_relative_strength(IndicatorWork& s, int end) {
   end = ind_clamp_end(end);
   const float* index = s.index_close[0];
   for (int which = 0; which < 2; ++which) {
@@ -104,7 +104,7 @@ void ind_relative_strength(IndicatorSeries& s, int end) {
   }
 }
 
-void ind_prepare_market_index(IndicatorSeries& s, int flag, int end, const float* open,
+void ind_prepare_market_index(IndicatorWork& s, int flag, int end, const float* open,
                               const float* high, const float* low, const float* close,
                               float last_avgs[3]) {
   if (open != s.open) std::memcpy(s.open, open, sizeof s.open);
@@ -154,7 +154,7 @@ void ind_prepare_market_index(IndicatorSeries& s, int flag, int end, const float
   last_avgs[2] = mid;
 }
 
-void ind_compute_market(IndicatorSeries& s, int end, int start) {
+void ind_compute_market(IndicatorWork& s, int end, int start) {
   float last[3];
   ind_prepare_market_index(s, 1, end, s.index_open[0], s.index_high[0], s.index_low[0],
                            s.index_close[0], last);

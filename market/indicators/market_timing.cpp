@@ -74,7 +74,7 @@ enum SelectorForm { S1, S2, S3, DC, PRICE_CODE, DC_PRICE_CODE };
 
 // The day's view of the market series for the rules.
 struct Day {
-  const IndicatorSeries& s;
+  const IndicatorWork& s;
   int k, i, dc, state;
 
   bool rises(const float* day_series) const { return day_series[k] > day_series[k - 1]; }
@@ -97,7 +97,7 @@ struct Day {
 
 // Direction 1, 2 or 0 (silent) of rule r (1-based) on the day.
 int direction(int r, const Day& d) {
-  const IndicatorSeries& s = d.s;
+  const IndicatorWork& s = d.s;
   const int k = d.k, i = d.i;
   const float* c = s.close;
   const float* cta = s.close_to_mid;
@@ -260,13 +260,13 @@ int selector(SelectorForm form, int e, const Day& d) {
 
 }  // namespace
 
-int rate_market_state(const IndicatorSeries& s, int k) {
+int rate_market_state(const IndicatorWork& s, int k) {
   int i = k + IND_FIRST_OUT;
   if (k < 0 || k >= IND_DAYS || !(s.dmi_adx_slope[i] > 1.0f)) return 0;
   return s.mid_avg[i] < s.mid_avg[i - 1] ? -1 : 1;
 }
 
-void rate_market_timing(const IndicatorSeries& s, int k, float& up, float& neutral,
+void rate_market_timing(const IndicatorWork& s, int k, float& up, float& neutral,
                         float& down, int16_t messages[MARKET_RULES]) {
   RuleVoteSet set;
   set.n = MARKET_RULES;

@@ -3,11 +3,11 @@
 #pragma once
 #include <cstdint>
 
-struct IndicatorSeries;
+struct IndicatorWork;
 
 constexpr int MARKET_RULES = 22;
 
 // -1 falling or +1 rising mid average while the ADX slope is above 1, else 0.
-int rate_market_state(const IndicatorSeries& s, int day_index);
-void rate_market_timing(const IndicatorSeries& s, int day_index, float& up, float& neutral,
+int rate_market_state(const IndicatorWork& s, int day_index);
+void rate_market_timing(const IndicatorWork& s, int day_index, float& up, float& neutral,
                         float& down, int16_t messages[MARKET_RULES]);

@@ -150,7 +150,7 @@ int ind_eval_crossing(int a, int& out_state, const float* series, const float* s
   return s5 > s10 ? 5 : 4;
 }
 
-int ind_eval_fixed_pair(const IndicatorSeries& s, int a) {
+int ind_eval_fixed_pair(const IndicatorWork& s, int a) {
   if (a < 1 || a >= IND_SLOTS) return 0;
   const float* x = s.double_avg;
   float s5 = ind_regression_slope(5, a, x);

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-struct IndicatorSeries;
+struct IndicatorWork;
 
 // Slope of the n values ending at index b (x[0] .. x[b - 1] when b < n).
 float ind_regression_slope(int n, int b, const float* x);
@@ -18,7 +18,7 @@ int ind_eval_slope(int a, const float* series);
 int ind_eval_slope_n(int a, int n, const float* series, float low_bound, float high_bound);
 int ind_eval_crossing(int a, int& out_state, const float* series, const float* signal);
 // The market's double average X and its average Y (full-length, index a).
-int ind_eval_fixed_pair(const IndicatorSeries& s, int a);
+int ind_eval_fixed_pair(const IndicatorWork& s, int a);
 int ind_eval_float_series(int a, int data_flag, const float* series, int& up, int& down);
 int ind_eval_int_series(int a, int data_flag, const int16_t* series, int& up, int& down);
 // P - Q beyond +-10 votes 3; otherwise the 5-day slope of R votes 1.

@@ -26,7 +26,7 @@ float signed_volume(const float* close, const uint32_t* volume, int i) {
 
 }  // namespace
 
-void ind_money_flow_index(const IndicatorSeries& s, int n, int end, float* out,
+void ind_money_flow_index(const IndicatorWork& s, int n, int end, float* out,
                           const float* high, const float* low, const float* close) {
   std::memset(out, 0, IND_DAYS * sizeof(float));
   if (n < 1) return;
@@ -44,7 +44,7 @@ void ind_money_flow_index(const IndicatorSeries& s, int n, int end, float* out,
   }
 }
 
-void ind_money_flow_ratio(const IndicatorSeries& s, int n, int end, float* out,
+void ind_money_flow_ratio(const IndicatorWork& s, int n, int end, float* out,
                           const float* high, const float* low, const float* close) {
   std::memset(out, 0, IND_DAYS * sizeof(float));
   if (n < 1) return;
@@ -69,7 +69,7 @@ void ind_money_flow_ratio(const IndicatorSeries& s, int n, int end, float* out,
   }
 }
 
-void ind_obv_ratio(IndicatorSeries& s, int n, int end, float* out, const float* close,
+void ind_obv_ratio(IndicatorWork& s, int n, int end, float* out, const float* close,
                    const uint32_t* volume) {
   std::memset(out, 0, IND_DAYS * sizeof(float));
   std::memset(s.obv, 0, sizeof s.obv);
@@ -98,7 +98,7 @@ void ind_obv_ratio(IndicatorSeries& s, int n, int end, float* out, const float* 
   }
 }
 
-void ind_accumulation(IndicatorSeries& s, int end) {
+void ind_accumulation(IndicatorWork& s, int end) {
   std::memset(s.accumulation, 0, sizeof s.accumulation);
   end = ind_clamp_end(end);
   float acc = 0.0f;
@@ -111,7 +111,7 @@ void ind_accumulation(IndicatorSeries& s, int end) {
   }
 }
 
-void ind_volume_index(IndicatorSeries& s, int n, int end, int start, const float* close) {
+void ind_volume_index(IndicatorWork& s, int n, int end, int start, const float* close) {
   std::memset(s.volume_rise, 0, sizeof s.volume_rise);
   std::memset(s.volume_fall, 0, sizeof s.volume_fall);
   std::memset(s.volume_rise_avg, 0, sizeof s.volume_rise_avg);
@@ -136,7 +136,7 @@ void ind_volume_index(IndicatorSeries& s, int n, int end, int start, const float
   }
 }
 
-void ind_signed_volume_ema(IndicatorSeries& s, int n, int end, int start, const float* close) {
+void ind_signed_volume_ema(IndicatorWork& s, int n, int end, int start, const float* close) {
   std::memset(s.signed_volume_avg, 0, sizeof s.signed_volume_avg);
   if (n < 1) return;
   end = ind_clamp_end(end);
@@ -149,7 +149,7 @@ void ind_signed_volume_ema(IndicatorSeries& s, int n, int end, int start, const 
   }
 }
 
-void ind_volume_ema(const IndicatorSeries& s, int type, int n, int end, int start, float* out) {
+void ind_volume_ema(const IndicatorWork& s, int type, int n, int end, int start, float* out) {
   std::memset(out, 0, IND_DAYS * sizeof(float));
   float k = 0.0f;
   if (type == 0) {

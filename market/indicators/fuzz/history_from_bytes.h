@@ -30,7 +30,7 @@ inline float fuzz_price(FuzzBytes& in) {
   }
 }
 
-inline void fuzz_history(FuzzBytes& in, IndicatorSeries& s) {
+inline void fuzz_history(FuzzBytes& in, IndicatorWork& s) {
   for (int i = 0; i < IND_SLOTS; ++i) {
     s.close[i] = fuzz_price(in);
     s.high[i] = (in.next8() & 1) ? s.close[i] : fuzz_price(in);
@@ -43,8 +43,9 @@ inline void fuzz_history(FuzzBytes& in, IndicatorSeries& s) {
       s.index_low[x][i] = s.index_close[x][i] - static_cast<float>(in.next8());
       s.index_open[x][i] = s.index_close[x][i];
     }
-    for (auto& count : s.market_count) count[i] = static_cast<int16_t>(in.next32());
-    for (auto& volume : s.market_volume) volume[i] = in.next32();
+    for (auto& count : s.counts) count[i] = static_cast<int16_t>(in.next32());
+    s.volume1[i] = in.next32();
+    s.volume2[i] = in.next32();
   }
 }
 

@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzBytes in{data, size};
-  auto s = std::make_unique<IndicatorSeries>();
+  auto s = std::make_unique<IndicatorWork>();
   fuzz_history(in, *s);
   int n = static_cast<int8_t>(in.next8());
   float a[IND_DAYS], b[IND_DAYS], c[IND_DAYS];

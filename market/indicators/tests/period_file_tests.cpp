@@ -50,7 +50,7 @@ TEST_F(PeriodFiles, FlaggedSetFeedsTheMacd) {
   ind_default_periods(p);
   ASSERT_EQ(ind_read_ticker_periods(p, dos_dir, 0), 0);
   EXPECT_FLOAT_EQ(p.value, 20.0f);
-  IndicatorSeries* s = new IndicatorSeries{};
+  IndicatorWork* s = new IndicatorWork{};
   for (int i = 0; i < IND_SLOTS; ++i) s->close[i] = 10.0f + static_cast<float>(i % 7);
   float a[3][IND_DAYS], b[3][IND_DAYS];
   ind_macd(ind_ticker_period(p, 1), ind_ticker_period(p, 2), ind_ticker_period(p, 3), 346, 1,

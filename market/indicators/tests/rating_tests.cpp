@@ -19,7 +19,7 @@ void combine(std::initializer_list<int> codes, float& up, float& neutral, float&
 
 // Market series on which no rule holds at day k = 50.
 struct Market {
-  std::unique_ptr<IndicatorSeries> s = std::make_unique<IndicatorSeries>();
+  std::unique_ptr<IndicatorWork> s = std::make_unique<IndicatorWork>();
   float up = 0, neutral = 0, down = 0;
   int16_t messages[MARKET_RULES] = {};
   static constexpr int k = 50, i = k + IND_FIRST_OUT;
@@ -187,7 +187,7 @@ TEST(MarketTiming, RuleNineOnlyInAQuietMarket) {
 }
 
 TEST(MarketTiming, PreparedMarketEveryDay) {
-  auto s = std::make_unique<IndicatorSeries>();
+  auto s = std::make_unique<IndicatorWork>();
   uint32_t seed = 99;
   float c = 3000.0f;
   for (int j = 0; j < IND_SLOTS; ++j) {
@@ -198,12 +198,12 @@ TEST(MarketTiming, PreparedMarketEveryDay) {
     s->index_low[0][j] = c - 8;
     s->index_open[0][j] = c;
     s->volume[j] = 100000 + (seed >> 12) % 50000;
-    s->market_count[0][j] = static_cast<int16_t>(500 + (seed >> 20) % 900);
-    s->market_count[1][j] = static_cast<int16_t>(500 + (seed >> 8) % 900);
-    s->market_count[4][j] = static_cast<int16_t>((seed >> 4) % 200);
-    s->market_count[5][j] = static_cast<int16_t>((seed >> 14) % 200);
-    s->market_volume[0][j] = (seed >> 10) % 90000;
-    s->market_volume[1][j] = (seed >> 3) % 90000;
+    s->counts[0][j] = static_cast<int16_t>(500 + (seed >> 20) % 900);
+    s->counts[1][j] = static_cast<int16_t>(500 + (seed >> 8) % 900);
+    s->counts[4][j] = static_cast<int16_t>((seed >> 4) % 200);
+    s->counts[5][j] = static_cast<int16_t>((seed >> 14) % 200);
+    s->volume1[j] = (seed >> 10) % 90000;
+    s->volume2[j] = (seed >> 3) % 90000;
   }
   ind_compute_market(*s, IND_SLOTS, 1);
   int with_votes = 0;

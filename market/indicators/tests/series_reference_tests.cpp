@@ -16,10 +16,10 @@ namespace {
 constexpr int N = IND_SLOTS;
 constexpr int F = IND_FIRST_OUT;
 
-std::unique_ptr<IndicatorSeries> new_series() { return std::make_unique<IndicatorSeries>(); }
+std::unique_ptr<IndicatorWork> new_series() { return std::make_unique<IndicatorWork>(); }
 
 // A fixed, positive history with flat days and days of high = low.
-std::unique_ptr<IndicatorSeries> fixed_history() {
+std::unique_ptr<IndicatorWork> fixed_history() {
   auto s = new_series();
   uint32_t seed = 12345;
   auto next = [&seed] {
@@ -35,8 +35,8 @@ std::unique_ptr<IndicatorSeries> fixed_history() {
     s->low[i] = c - spread * 0.4f;
     s->open[i] = c;
     s->volume[i] = (i % 17 == 3 && i > 0) ? s->volume[i - 1] : 10000 + next() * 15;
-    s->market_count[0][i] = static_cast<int16_t>(400 + next() % 1200);
-    s->market_count[1][i] = static_cast<int16_t>(400 + next() % 1200);
+    s->counts[0][i] = static_cast<int16_t>(400 + next() % 1200);
+    s->counts[1][i] = static_cast<int16_t>(400 + next() % 1200);
   }
   return s;
 }
@@ -199,7 +199,7 @@ TEST(SeriesReference, VolumeFlowAndMarket) {
   ind_diff_cumulative(*s, N);
   long sum = 0;
   for (int i = 0; i < N; ++i) {
-    sum += s->market_count[0][i] - s->market_count[1][i];
+    sum += s->counts[0][i] - s->counts[1][i];
     if (i >= F) {
       ASSERT_EQ(s->ad_line[i], static_cast<float>(sum)) << i;
     }
@@ -208,7 +208,7 @@ TEST(SeriesReference, VolumeFlowAndMarket) {
   float osc[IND_DAYS], osc_sum[IND_DAYS];
   ind_ema_oscillator(*s, 19, 39, N, osc, osc_sum);
   std::vector<double> d(N), ro(N), rs(N);
-  for (int i = 0; i < N; ++i) d[i] = s->market_count[0][i] - s->market_count[1][i];
+  for (int i = 0; i < N; ++i) d[i] = s->counts[0][i] - s->counts[1][i];
   auto f19 = ema_of(d, 19, 0, 0), f39 = ema_of(d, 39, 0, 0);
   double run = 0;
   for (int i = 0; i < N; ++i) {
@@ -297,6 +297,26 @@ TEST(SeriesHandCases, OutputsOfAnEarlierSecurityDoNotShow) {
   ind_dmi_trend_code(*s, N, 1, s->high, s->low, s->close);
   for (int k = 0; k < 120; ++k) EXPECT_EQ(out[k], 0.0f) << k;
   for (int i = 0; i < F; ++i) EXPECT_EQ(s->dmi_code[i], 0) << i;
+}
+
+TEST(SeriesHandCases, TakesALoadedHistory) {
+  struct Loaded {
+    float open[N], high[N], low[N], close[N];
+    uint32_t volume[N];
+    int16_t date[N];
+    float index_open[3][N], index_high[3][N], index_low[3][N], index_close[3][N];
+    int16_t counts[6][N];
+    uint32_t volume1[N], volume2[N], volume3[N], volume_total[N], market_volume[N];
+  };
+  auto loaded = std::make_unique<Loaded>();
+  loaded->close[345] = 12.5f;
+  loaded->counts[5][7] = 42;
+  loaded->market_volume[3] = 9;
+  auto s = new_series();
+  ind_take_history(*s, *loaded);
+  EXPECT_EQ(s->close[345], 12.5f);
+  EXPECT_EQ(s->counts[5][7], 42);
+  EXPECT_EQ(s->market_volume[3], 9u);
 }
 
 TEST(SeriesHandCases, VolumeIndexAndPeriodZero) {
