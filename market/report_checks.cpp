@@ -16,6 +16,7 @@
 #include "common/screen_colors.h"
 #include "market/comm_settings.h"
 #include "market/keyed_file.h"
+#include "market/master_lists.h"
 #include "market/params.h"
 #include "market/report_settings.h"
 #include "market/ticker_name.h"
@@ -32,9 +33,9 @@ int16_t list_missing(int help, const char* text) {
   return 0;
 }
 
-bool list_exists(int directory, const char* list) {
+bool list_exists(const std::string& directory, const char* list) {
   std::string name = list;
-  return kf_files_exist(prm_directory(directory), name) == 0;
+  return kf_files_exist(directory, name) == 0;
 }
 
 bool file_exists(const std::string& path) {
@@ -61,11 +62,11 @@ bool market_index_exists() {
 }  // namespace
 
 int16_t rpt_check_master_lists(int type) {
-  if (!list_exists(DIR_TICKER, "TICLIST")) return list_missing(25, "Master Ticker List not found");
-  if (type == 1 && !list_exists(DIR_GROUP, "GRPLIST"))
+  if (!list_exists(ml_directories().ticker, "TICLIST")) return list_missing(25, "Master Ticker List not found");
+  if (type == 1 && !list_exists(ml_directories().group, "GRPLIST"))
     return list_missing(26, "Group/Sector List not found");
   if (type == 2)
-    return list_exists(DIR_ACCOUNT, "ACCLIST") ? 1 : list_missing(29, "Account List not found");
+    return list_exists(ml_directories().account, "ACCLIST") ? 1 : list_missing(29, "Account List not found");
   return market_index_exists() ? 1 : 0;
 }
 

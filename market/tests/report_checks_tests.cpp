@@ -7,6 +7,7 @@
 #include "common/date_texts.h"
 #include "common/dialog_wait.h"
 #include "common/market_calendar.h"
+#include "market/master_lists.h"
 #include "market/params.h"
 #include "market/report_checks.h"
 #include "market/report_dir.h"
@@ -29,6 +30,7 @@ class ReportChecks : public ::testing::Test {
     reset_platform(env);
     rpt_set_report_dir("");
     prm_params = SystemParams{};
+    ml_set_directories({"", "", "", ""});
     prm_params.data_date = dt_serial_of_date(4, 1, 1995);
     dt_date_order = DateOrder{};
   }
