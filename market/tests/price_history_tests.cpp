@@ -134,8 +134,13 @@ struct LoadTest : MarketTest {
 TEST_F(LoadTest, DailyLoadPadsBeforeTheFirstDay) {
   write_no_holidays(1994, 1995);
   std::vector<DayNumber> days = weekdays_back(5484, 100);
-  write_file("T.DTA", price_file("T", 'S', 'D', days.back(), 5484, daily(days)));
-  ASSERT_EQ(load("T"), 0);
+  std::string file = price_file("T", 'S', 'D', days.back(), 5484, daily(days));
+  file.replace(8, 35, std::string(35, 'N'));  // a full name without terminator
+  file[54] = 'Y';                             // optioned
+  write_file("T.DTA", file);
+  PriceFile f = handle_for("T");
+  ASSERT_EQ(px_load_history(f, kSeriesDays, 0, 1), 0);
+  EXPECT_EQ(std::string(f.name), std::string(31, 'N') + " (O)");
   const IndicatorSeries& s = ind_series;
   EXPECT_EQ(s.date[345], 5484);
   EXPECT_FLOAT_EQ(s.close[345], 10.0f);
