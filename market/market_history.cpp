@@ -96,7 +96,7 @@ int djia_pass(PriceFile& dj, int n, int weekly, DayNumber data_date, Extremes& e
     if (int rc = px_read_day(first_read, &dj, day, pd)) return rc;
     first_read = false;
     if (!(pd.close > 0)) continue;
-    long week = dt_weekday_index(day) / 5;
+    long week = ind_calendar_week(day);
     int target;
     if (!weekly) {
       target = slot--;

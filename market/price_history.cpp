@@ -235,7 +235,7 @@ int px_load_history(PriceFile& file, int n, int weekly, int quiet) {
   for (int d = data_date; d >= -32768; --d) {
     if (!is_trading_day(d)) continue;
     DayNumber day = static_cast<DayNumber>(d);
-    long week = dt_weekday_index(day) / 5;
+    long week = ind_calendar_week(day);
     if (day < file.first_day) {
       if (!filled) {
         result = -2;

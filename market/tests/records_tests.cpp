@@ -135,6 +135,17 @@ TEST_F(GrowthTest, AReadErrorIsAnErrorAndWritesNothing) {
   EXPECT_EQ(read_file("F.DAT"), data);
 }
 
+TEST(CalendarWeek, WeeksRoundDown) {
+  // Monday 31 December 1979 starts week 0; the Friday before is week -1.
+  EXPECT_EQ(ind_calendar_week(0), 0);
+  EXPECT_EQ(ind_calendar_week(4), 0);
+  EXPECT_EQ(ind_calendar_week(7), 1);
+  EXPECT_EQ(ind_calendar_week(-3), -1);
+  EXPECT_EQ(ind_calendar_week(-7), -1);
+  EXPECT_EQ(ind_calendar_week(-8), -1);
+  EXPECT_EQ(ind_calendar_week(-10), -2);
+}
+
 TEST(PlotRange, MarginAndEmptyHistory) {
   PlotRange r;
   ind_set_plot_range(r, 10, 20);
