@@ -58,6 +58,22 @@ int16_t blk_read_block_growing(int handle, int block, uint8_t* buffer, bool writ
   return blk_grow_file(handle, block);
 }
 
+int16_t blk_read_cached(BlockCache& cache, int handle, long block, bool writable, bool reread) {
+  if (!reread && cache.fd == handle && cache.block == block) return 0;
+  if (block < 1 || block > 32767) {
+    blk_forget_cached(cache);
+    return 1;
+  }
+  int16_t rc = blk_read_block_growing(handle, static_cast<int>(block), cache.buffer, writable);
+  if (rc) {
+    blk_forget_cached(cache);
+    return rc;
+  }
+  cache.fd = handle;
+  cache.block = block;
+  return 0;
+}
+
 namespace {
 bool g_read_only_seam = false;
 }

@@ -15,6 +15,20 @@ int16_t blk_grow_file(int handle, int block);
 // block below 1), or the error code of the growth.
 int16_t blk_read_block_growing(int handle, int block, uint8_t* buffer, bool writable);
 
+// One block of a file held for the next read.
+struct BlockCache {
+  uint8_t buffer[512];
+  int fd = -1;
+  long block = 0;
+};
+// blk_read_block_growing through the cache: the block is read only when the
+// file or block differs or `reread` is set. A failure forgets the block.
+int16_t blk_read_cached(BlockCache& cache, int handle, long block, bool writable, bool reread);
+inline void blk_forget_cached(BlockCache& cache) {
+  cache.fd = -1;
+  cache.block = 0;
+}
+
 // Opens a data file for update, or for reading only when update is refused
 // (a read-only copy). The handle or -1 with errno; `writable` tells which.
 int blk_open_update_or_read(const char* dos_path, bool& writable);

@@ -39,6 +39,9 @@ extern IndicatorSeries ind_series;
 // a scale only when it is above 0.
 extern float ind_plot_height;
 
+// The calendar week of a day (weekday index / 5, rounded down also before 1980).
+long ind_calendar_week(DayNumber day);
+
 // The plot range of a history: margin min((high - low) / 10 + 0.5, 4.99);
 // a lowest low never set (1.0e10) gives the lower bound 0.
 void ind_set_plot_range(PlotRange& range, float lowest_low, float highest_high);

@@ -17,11 +17,7 @@
 
 namespace {
 
-struct MarketCache {
-  uint8_t buffer[kBlockBytes];
-  int fd = -1;
-  long block = 0;
-} g_market_cache;
+BlockCache g_market_cache;
 
 constexpr const char* kIndexTickers[3] = {"INDU", "NYA", "SPX"};
 
@@ -47,7 +43,7 @@ void close_quietly(MarketFiles& files) {
   if (files.fd >= 0) blk_close_file(files.fd);
   files.fd = -1;
   for (PriceFile& f : files.index) px_close(f, 0, 0);
-  g_market_cache.fd = -1;
+  blk_forget_cached(g_market_cache);
 }
 
 struct Extremes {
@@ -100,7 +96,7 @@ int djia_pass(PriceFile& dj, int n, int weekly, DayNumber data_date, Extremes& e
     if (int rc = px_read_day(first_read, &dj, day, pd)) return rc;
     first_read = false;
     if (!(pd.close > 0)) continue;
-    long week = dt_weekday_index(day) / 5;
+    long week = ind_calendar_week(day);
     int target;
     if (!weekly) {
       target = slot--;
@@ -239,7 +235,7 @@ int mkt_open_data(MarketHeader& header, int& handle, bool& writable, int quiet) 
   header.last_day = blk_get_coded16(b, 2);
   header.previous_last_day = blk_get_coded16(b, 4);
   header.last_day_at_open = header.last_day;
-  g_market_cache.fd = -1;
+  blk_forget_cached(g_market_cache);
   return 0;
 }
 
@@ -264,16 +260,8 @@ int mkt_read_day(const MarketHeader& header, int handle, bool writable, DayNumbe
   if (w <= 0) return 0;
   long block = w / kMarketDaysPerBlock + 1;
   if (block > 32767) return 0;
-  MarketCache& c = g_market_cache;
-  if (reread || c.fd != handle || c.block != block) {
-    if (blk_read_block_growing(handle, static_cast<int>(block), c.buffer, writable)) {
-      c.fd = -1;
-      return 1;
-    }
-    c.fd = handle;
-    c.block = block;
-  }
-  std::span<const uint8_t> r(c.buffer + (w % kMarketDaysPerBlock) * kMarketDayBytes, kMarketDayBytes);
+  if (blk_read_cached(g_market_cache, handle, block, writable, reread)) return 1;
+  std::span<const uint8_t> r(g_market_cache.buffer + (w % kMarketDaysPerBlock) * kMarketDayBytes, kMarketDayBytes);
   for (int i = 0; i < 6; ++i) out.counts[i] = blk_get_i16(r, 2 * i);
   out.volume1 = blk_get_u32(r, 12);
   out.volume2 = blk_get_u32(r, 16);
@@ -304,7 +292,7 @@ int mkt_close_all(MarketFiles& files, DayNumber day, int flag) {
     if (result == 0) result = closed;
     files.fd = -1;
   }
-  g_market_cache.fd = -1;
+  blk_forget_cached(g_market_cache);
   for (PriceFile& f : files.index) {
     if (f.fd < 0) continue;
     int rc = px_write_stock_header(f, day, flag);

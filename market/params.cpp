@@ -13,6 +13,7 @@
 #include "common/market_calendar.h"
 #include "common/printer.h"
 #include "common/screen_colors.h"
+#include "market/report_dir.h"
 #include "platform/files.h"
 
 SystemParams prm_params;
@@ -85,6 +86,8 @@ void prm_apply_params(const ParamTexts& texts) {
     }
   }
 
+  rpt_set_report_dir(prm_params.directories[DIR_REPORT]);
+
   char letters[3] = {texts.order[0][0], texts.order[1][0], texts.order[2][0]};
   bool d = false, m = false, y = false;
   for (char c : letters) {
@@ -115,6 +118,7 @@ void prm_read_params(int mode) {
   scr_reset_colors();
   prm_params = SystemParams{};
   display_mode = prm_params.video_mode;
+  rpt_set_report_dir("");
   // Nothing in the system writes it, so it is opened for reading only.
   int fd = plat_open(kParamsFileName, O_RDONLY);
   if (ferr_check_open_handle(fd, kParamsFileName, 0) != 0) return;

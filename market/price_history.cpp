@@ -17,16 +17,9 @@
 
 namespace {
 
-struct BlockCache {
-  uint8_t buffer[kBlockBytes];
-  int fd = -1;
-  int block = 0;
-} g_cache;
+BlockCache g_cache;
 
-void forget_block() {
-  g_cache.fd = -1;
-  g_cache.block = 0;
-}
+void forget_block() { blk_forget_cached(g_cache); }
 
 void show_not_found(const char* ticker) {
   ferr_show_dialog(FERR_NOT_FOUND, std::string("FILE OPEN ERROR - ") + ticker);
@@ -95,13 +88,21 @@ bool is_trading_day(int d) { return dt_market_weekday(static_cast<DayNumber>(d))
 
 }  // namespace
 
-int px_open_stock_header(PriceFile& file, int quiet) {
+namespace {
+
+// Validates the ticker, opens the file of the kind and reads its header.
+int open_kind(PriceFile& file, int directory, const char* extension, int quiet) {
   if (!px_ticker_is_valid(file.ticker)) {
     if (!quiet) show_not_found(file.ticker);
     return -1;
   }
-  std::string path = px_file_name(prm_directory(DIR_TICKER), file.ticker, ".DTA");
-  if (int rc = open_with_header(file, path, quiet)) return rc;
+  return open_with_header(file, px_file_name(prm_directory(directory), file.ticker, extension), quiet);
+}
+
+}  // namespace
+
+int px_open_stock_header(PriceFile& file, int quiet) {
+  if (int rc = open_kind(file, DIR_TICKER, ".DTA", quiet)) return rc;
   auto h = header_span(file);
   file.kind = PX_STOCK;
   blk_get_text(h, 8, 35, file.name);
@@ -114,12 +115,7 @@ int px_open_stock_header(PriceFile& file, int quiet) {
 
 int px_open_group_header(PriceFile& file, int quiet) {
   file.ticker[kGroupSymbolLength] = 0;
-  if (!px_ticker_is_valid(file.ticker)) {
-    if (!quiet) show_not_found(file.ticker);
-    return -1;
-  }
-  std::string path = px_file_name(prm_directory(DIR_GROUP), file.ticker, ".IDD");
-  if (int rc = open_with_header(file, path, quiet)) return rc;
+  if (int rc = open_kind(file, DIR_GROUP, ".IDD", quiet)) return rc;
   auto h = header_span(file);
   file.kind = PX_GROUP;
   blk_get_text(h, 5, 35, file.name);
@@ -166,15 +162,7 @@ int px_read_day(int reread, const PriceFile* file, DayNumber day, PriceDay& out)
   int per_block = kBlockBytes / size;
   long block = w / per_block + kFirstDayBlock;
   if (block > 32767) return 0;
-  if (reread || g_cache.fd != file->fd || g_cache.block != block) {
-    int rc = blk_read_block_growing(file->fd, static_cast<int>(block), g_cache.buffer, file->writable);
-    if (rc) {
-      forget_block();
-      return rc;
-    }
-    g_cache.fd = file->fd;
-    g_cache.block = static_cast<int>(block);
-  }
+  if (int rc = blk_read_cached(g_cache, file->fd, block, file->writable, reread)) return rc;
   px_decode_day(g_cache.buffer + (w % per_block) * size, layout_type, format, out);
   if (type == 'M') {
     out.volume = 0;
@@ -247,7 +235,7 @@ int px_load_history(PriceFile& file, int n, int weekly, int quiet) {
   for (int d = data_date; d >= -32768; --d) {
     if (!is_trading_day(d)) continue;
     DayNumber day = static_cast<DayNumber>(d);
-    long week = dt_weekday_index(day) / 5;
+    long week = ind_calendar_week(day);
     if (day < file.first_day) {
       if (!filled) {
         result = -2;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
 #include "common/dialog_wait.h"
 #include "platform/runtime.h"
@@ -16,6 +18,12 @@ inline void fuzz_enter_workdir() {
   done = true;
   char dir[] = "/tmp/orv_fuzz_XXXXXX";
   if (!mkdtemp(dir) || chdir(dir) != 0) abort();
+  static std::string made = dir;
+  atexit([] {
+    std::error_code ec;
+    std::filesystem::current_path("/", ec);
+    std::filesystem::remove_all(made, ec);
+  });
   setenv("ORV_SCREEN", "/dev/null", 1);
   setenv("ORV_CLOCK", "1995-01-05 12:00:00", 1);
   setenv("ORV_KEYS", "", 1);

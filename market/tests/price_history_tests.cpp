@@ -1,8 +1,11 @@
 // Price-history files: opening by ticker, day reads, write-back and loads.
+#include <fcntl.h>
+
 #include <filesystem>
 
 #include "market/block_growth.h"
 #include "market/history_series.h"
+#include "platform/files.h"
 #include "market/tests/market_fixture.h"
 
 namespace {
@@ -134,8 +137,13 @@ struct LoadTest : MarketTest {
 TEST_F(LoadTest, DailyLoadPadsBeforeTheFirstDay) {
   write_no_holidays(1994, 1995);
   std::vector<DayNumber> days = weekdays_back(5484, 100);
-  write_file("T.DTA", price_file("T", 'S', 'D', days.back(), 5484, daily(days)));
-  ASSERT_EQ(load("T"), 0);
+  std::string file = price_file("T", 'S', 'D', days.back(), 5484, daily(days));
+  file.replace(8, 35, std::string(35, 'N'));  // a full name without terminator
+  file[54] = 'Y';                             // optioned
+  write_file("T.DTA", file);
+  PriceFile f = handle_for("T");
+  ASSERT_EQ(px_load_history(f, kSeriesDays, 0, 1), 0);
+  EXPECT_EQ(std::string(f.name), std::string(31, 'N') + " (O)");
   const IndicatorSeries& s = ind_series;
   EXPECT_EQ(s.date[345], 5484);
   EXPECT_FLOAT_EQ(s.close[345], 10.0f);
@@ -232,4 +240,20 @@ TEST_F(LoadTest, ReadingPastTheEndGrowsOnlyWritableFiles) {
   EXPECT_EQ(px_close(f, 5484, 1), 0);  // no write-back either
   blk_test_open_read_only(false);
   EXPECT_EQ(read_file("N.DTA"), fresh);
+}
+
+TEST_F(PriceFileTest, AReadErrorIsReturnedNotTakenAsTheEnd) {
+  const std::string file = price_file("T", 'S', 'D', 5000, 5484, {}, 40);
+  write_file("T.DTA", file);
+  PriceFile f = handle_for("T");
+  ASSERT_EQ(px_open(f, 0), 0);
+  int readable = f.fd;
+  f.fd = plat_open("T.DTA", O_WRONLY);  // every read on it fails
+  PriceDay d;
+  EXPECT_NE(px_read_day(1, &f, 5484, d), 0);
+  EXPECT_NE(px_read_day(1, &f, 5100, d), 0);
+  blk_close_file(f.fd);
+  f.fd = readable;
+  px_close(f, 0, 0);
+  EXPECT_EQ(read_file("T.DTA"), file);
 }

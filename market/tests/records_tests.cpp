@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "market/block_growth.h"
+#include "market/history_series.h"
 #include "market/tests/market_fixture.h"
 #include "market/ticker_name.h"
 #include "platform/files.h"
@@ -132,4 +133,28 @@ TEST_F(GrowthTest, AReadErrorIsAnErrorAndWritesNothing) {
   EXPECT_NE(blk_read_block_growing(fd, 0, buffer, true), 0);
   close(fd);
   EXPECT_EQ(read_file("F.DAT"), data);
+}
+
+TEST(CalendarWeek, WeeksRoundDown) {
+  // Monday 31 December 1979 starts week 0; the Friday before is week -1.
+  EXPECT_EQ(ind_calendar_week(0), 0);
+  EXPECT_EQ(ind_calendar_week(4), 0);
+  EXPECT_EQ(ind_calendar_week(7), 1);
+  EXPECT_EQ(ind_calendar_week(-3), -1);
+  EXPECT_EQ(ind_calendar_week(-7), -1);
+  EXPECT_EQ(ind_calendar_week(-8), -1);
+  EXPECT_EQ(ind_calendar_week(-10), -2);
+}
+
+TEST(PlotRange, MarginAndEmptyHistory) {
+  PlotRange r;
+  ind_set_plot_range(r, 10, 20);
+  EXPECT_FLOAT_EQ(r.lower, 10);
+  EXPECT_FLOAT_EQ(r.upper, 21.5f);
+  EXPECT_FLOAT_EQ(r.scale, 11.5f / 18);
+  ind_set_plot_range(r, 10, 200);  // the margin stops at 4.99
+  EXPECT_FLOAT_EQ(r.upper, 204.99f);
+  ind_set_plot_range(r, 1.0e10f, 0);  // no low above 0
+  EXPECT_FLOAT_EQ(r.lower, 0);
+  EXPECT_FLOAT_EQ(r.upper, 0.5f);
 }

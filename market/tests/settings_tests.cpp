@@ -5,6 +5,7 @@
 #include "common/printer.h"
 #include "common/screen_colors.h"
 #include "market/comm_settings.h"
+#include "market/report_dir.h"
 #include "market/tests/market_fixture.h"
 
 namespace {
@@ -36,6 +37,7 @@ TEST_F(ParamsTest, ReadsDirectoriesOrderAndColours) {
                                 {5, "MARKET"},
                                 {35, dir30},
                                 {65, "PORT\\"},
+                                {155, "C:\\ORV\\RPT"},
                                 {185, "DMY."},
                                 {192, "HPL"},
                                 {195, "y"},
@@ -48,6 +50,7 @@ TEST_F(ParamsTest, ReadsDirectoriesOrderAndColours) {
   EXPECT_EQ(std::string(prm_directory(DIR_TICKER)), dir30 + "\\");
   EXPECT_STREQ(prm_directory(DIR_POSITION), "PORT\\");
   EXPECT_STREQ(prm_directory(DIR_GROUP), "");  // the working directory, never "\"
+  EXPECT_EQ(rpt_report_dir(), "C:\\ORV\\RPT\\");
   EXPECT_STREQ(prm_params.printer_type, "HPL");
   EXPECT_TRUE(prn_is_laserjet());
   EXPECT_EQ(prm_params.printer_check, 1);

@@ -204,11 +204,11 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
   const int count = static_cast<int>(span.weekdays.size());
   std::set<std::string> used;
   // Indices first, so their names are taken.
-  struct IndexSpec { const char* ticker; const char* name; int64_t start; uint32_t volume; };
-  const IndexSpec indices[3] = {{"INDU", "Dow Jones Industrial Average", 3800, 250000000},
+  struct IndexSeed { const char* ticker; const char* name; int64_t start; uint32_t volume; };
+  const IndexSeed indices[3] = {{"INDU", "Dow Jones Industrial Average", 3800, 250000000},
                                 {"NYA", "NYSE Composite", 250, 300000000},
                                 {"SPX", "S&P 500 Index", 460, 280000000}};
-  for (const IndexSpec& spec : indices) {
+  for (const IndexSeed& spec : indices) {
     SampleTicker t{spec.ticker, spec.name, 'I', 'D', 'A', 'N', span.first_day, span.data_date};
     WalkStyle style{100, 20, spec.volume, spec.volume + spec.volume / 4, false};
     used.insert(spec.ticker);

@@ -184,3 +184,24 @@ TEST_F(SampleDataTest, ReadOnlyCopyLoadsTheSameAndStaysUnchanged) {
     EXPECT_EQ(std::memcmp(a.volume, b.volume, sizeof a.volume), 0) << ticker;
   }
 }
+
+TEST_F(SampleDataTest, AllCurrentHasNoLateOrStaleStocks) {
+  SampleOptions o;
+  o.dir = dir.file("W");
+  o.all_current = true;
+  o.days = 346;
+  o.end_year = 2003;
+  o.end_month = 7;
+  o.end_day = 5;  // a Saturday after Independence Day (observed Friday)
+  std::string error;
+  ASSERT_EQ(sd_generate(o, error), 0) << error;
+  std::map<std::string, int> results;
+  auto loaded = load_all(o.dir, results);
+  DayNumber thursday = dt_serial_of_date(3, 7, 2003);
+  EXPECT_EQ(prm_params.data_date, thursday);
+  for (const auto& [ticker, l] : loaded) {
+    ASSERT_EQ(results[ticker], 0) << ticker;
+    EXPECT_EQ(l.series.date[345], thursday) << ticker;
+    EXPECT_GT(l.series.close[345], 0) << ticker;
+  }
+}
