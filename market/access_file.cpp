@@ -1,6 +1,7 @@
 // ACCESS.DAT: header, rows and the series read back for the Market Log.
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -36,6 +37,17 @@ int load_block(int reread, AccessFile& file, int block) {
   if (rc != 0) return rc;
   file.cached_block = block;
   return 0;
+}
+
+void put_row(AccessFile& file, int offset, const AccessCounts& counts) {
+  const int stocks = counts.stocks < 0 ? 0 : (counts.stocks > 32767 ? 32767 : counts.stocks);
+  blk_put_coded16(file.block, offset, static_cast<int16_t>(stocks));
+  for (int k = 0; k < kAccessPercentages; ++k)
+    file.block[offset + 2 + k] = acc_percent(counts.met[k], stocks);
+}
+
+int flush_block(AccessFile& file) {
+  return blk_write_block(file.fd, static_cast<int16_t>(file.cached_block), file.block);
 }
 
 int write_header(AccessFile& file, DayNumber first, DayNumber last, DayNumber complete) {
@@ -105,10 +117,21 @@ int acc_open(DayNumber current, DayNumber& first, DayNumber& last, DayNumber& co
     first = current;
     last = complete = 0;
   }
+  // Empty rows up to the current day, each block written once.
   const AccessCounts empty;
-  for (int d = last + 1; d <= current && rc == 0; ++d)
-    if (dt_market_weekday(static_cast<DayNumber>(d)) < 5)
-      rc = acc_write_row(0, file, static_cast<DayNumber>(d), empty);
+  int pending = 0;
+  for (int d = std::max(last + 1, 0); d <= current && rc == 0; ++d) {
+    const DayNumber day = static_cast<DayNumber>(d);
+    if (dt_market_weekday(day) >= 5) continue;
+    int offset = 0;
+    const int block = row_block(day, offset);
+    if (block != pending && pending != 0) rc = flush_block(file);
+    if (rc == 0 && (rc = load_block(0, file, block)) == 0) {
+      put_row(file, offset, empty);
+      pending = block;
+    }
+  }
+  if (rc == 0 && pending != 0) rc = flush_block(file);
   if (rc != 0) acc_close(file);
   return rc;
 }
@@ -146,11 +169,8 @@ int acc_write_row(int reread, AccessFile& file, DayNumber day, const AccessCount
   int offset = 0;
   const int block = row_block(day, offset);
   if (int rc = load_block(reread, file, block)) return rc;
-  const int stocks = counts.stocks < 0 ? 0 : (counts.stocks > 32767 ? 32767 : counts.stocks);
-  blk_put_coded16(file.block, offset, static_cast<int16_t>(stocks));
-  for (int k = 0; k < kAccessPercentages; ++k)
-    file.block[offset + 2 + k] = acc_percent(counts.met[k], stocks);
-  return blk_write_block(file.fd, static_cast<int16_t>(block), file.block);
+  put_row(file, offset, counts);
+  return flush_block(file);
 }
 
 int acc_load() {
