@@ -120,7 +120,8 @@ int acc_open(DayNumber current, DayNumber& first, DayNumber& last, DayNumber& co
   // Empty rows up to the current day, each block written once.
   const AccessCounts empty;
   int pending = 0;
-  for (int d = std::max(last + 1, 0); d <= current && rc == 0; ++d) {
+  const int from = last + 1 < current ? std::max(last + 1, 0) : current + 1;
+  for (int d = from; d <= current && rc == 0; ++d) {
     const DayNumber day = static_cast<DayNumber>(d);
     if (dt_market_weekday(day) >= 5) continue;
     int offset = 0;
