@@ -384,9 +384,11 @@ TEST(KeyedFile, NumbersStopAt32767) {
   EXPECT_EQ(p.dat(), dat);
 }
 
-TEST(KeyedFile, WriteErrorShowsTheDialogAndReturnsItsCode) {
+TEST(KeyedFile, FileErrorsShowTheDialogAndReturnItsCode) {
   TestPair p;
   reset_platform({{"ORV_KEYS", "x x x"}, {"ORV_CLOCK", "1993-01-02 10:11:12"}});
+  EXPECT_EQ(p.open("NODIR\\PAIR"), 1);
+  EXPECT_EQ(p.call('F'), 0);  // the slot stayed closed
   int probe = ::open("PROBE", O_CREAT | O_RDWR, 0666);
   ::close(probe);
   ASSERT_EQ(p.open(), 0);

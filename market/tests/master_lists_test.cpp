@@ -58,4 +58,14 @@ TEST(MasterLists, GroupMembersAndOptionNames) {
   EXPECT_EQ(ml_option_file_path("ABCDEF"), "P\\ABCDEFOPT");
   for (const char* bad : {"", "..", "A\\B", "NINECHARS"}) EXPECT_EQ(ml_option_file_path(bad), "");
   EXPECT_EQ(ml_group_list_path(), "G\\GRPLIST");
+  // DOS cut the name of a six-letter ticker's option file to eight.
+  TempDir dir;
+  ScopedCwd cwd(dir.path);
+  reset_platform();
+  ml_set_directories({"", "", "", ""});
+  std::string path = ml_option_file_path("ABCDEF");
+  ASSERT_EQ(kf_call(0, 0, 'O', path.data(), 0, nullptr, nullptr, nullptr, 0), 0);
+  kf_call(0, 0, 'C', nullptr, 0, nullptr, nullptr, nullptr, 0);
+  EXPECT_EQ(read_file(dir.file("ABCDEFOP.IDX")).size(), 512u);
+  EXPECT_EQ(read_file(dir.file("ABCDEFOP.DAT")).size(), 512u);
 }
