@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <map>
 
@@ -389,8 +388,9 @@ TEST(KeyedFile, FileErrorsShowTheDialogAndReturnItsCode) {
   reset_platform({{"ORV_KEYS", "x x x"}, {"ORV_CLOCK", "1993-01-02 10:11:12"}});
   EXPECT_EQ(p.open("NODIR\\PAIR"), 1);
   EXPECT_EQ(p.call('F'), 0);  // the slot stayed closed
-  int probe = ::open("PROBE", O_CREAT | O_RDWR, 0666);
-  ::close(probe);
+  // The pair takes the lowest free handles: the .IDX this one, the .DAT the next.
+  int probe = plat_open("PROBE", O_CREAT | O_RDWR, 0666);
+  plat_close(probe);
   ASSERT_EQ(p.open(), 0);
   p.call('S', "IBM");
   struct stat dat_stat, fd_stat;
