@@ -18,7 +18,7 @@ inline Int ind_cut(double x) {
 inline int32_t ind_cut_int(double x) { return ind_cut<int32_t>(x); }
 inline int16_t ind_cut_i16(double x) { return ind_cut<int16_t>(x); }
 
-inline float ind_ema_factor(int n) { return 2.0f / static_cast<float>(n + 1); }
+inline float ind_ema_factor(int n) { return 2.0f / (static_cast<float>(n) + 1.0f); }
 inline float ind_ema_step(float avg, float x, float k) { return avg * (1.0f - k) + x * k; }
 
 // A value that overflowed or lost its meaning is stored as the missing value.
