@@ -26,3 +26,19 @@ inline float ind_finite(float x) { return std::isfinite(x) ? x : 0.0f; }
 
 inline int ind_clamp_end(int end) { return end > 346 ? 346 : end; }
 inline int ind_clamp_start(int start) { return start < 1 ? 1 : start; }
+
+// The fixed-factor averages of a close: fast 0.18, mid 0.0725, slow 0.04.
+struct FixedAverages {
+  float fast, mid, slow;
+  explicit FixedAverages(float start) : fast(start), mid(start), slow(start) {}
+  void add(float c) {
+    fast = fast * 0.82f + c * 0.18f;
+    mid = mid * 0.9275f + c * 0.0725f;
+    slow = slow * 0.96f + c * 0.04f;
+  }
+  // The mid average's change in hundredths of a percent, cut to an integer.
+  int mid_change(float previous_mid) const {
+    return ind_cut_int((mid - previous_mid) / mid * 10000.0f);
+  }
+  float ratio() const { return ind_finite((fast / slow - 1.0f) * 100.0f); }
+};
