@@ -28,26 +28,26 @@ void ind_build_price_trend(const IndicatorWork& s, StockRatingSeries& r, int end
     r.price_trend_code[i] = 1;
   }
   if (first >= end) return;
-  float fast = cl[first], mid = fast, slow = fast, previous_mid = mid;
+  FixedAverages avg(cl[first]);
+  float previous_mid = avg.mid;
   int previous_t = 0, previous_code = 1;
   for (int i = first; i < end; ++i) {
     float c = cl[i];
     if (!(c > 0)) continue;
-    fast = fast * 0.82f + c * 0.18f;
-    mid = mid * 0.9275f + c * 0.0725f;
-    slow = slow * 0.96f + c * 0.04f;
-    int t = ind_cut_int((mid - previous_mid) / mid * 10000.0f);
+    avg.add(c);
+    const float mid = avg.mid;
+    int t = avg.mid_change(previous_mid);
     int code = ind_direction_code(t, ind_cut_int(static_cast<double>(t) - previous_t),
                                   previous_code);
     previous_t = t;
     previous_code = code;
     previous_mid = mid;
     if (i < IND_FIRST_OUT) continue;
-    r.fast_avg[i] = fast;
+    r.fast_avg[i] = avg.fast;
     r.mid_avg[i] = mid;
-    r.slow_avg[i] = slow;
+    r.slow_avg[i] = avg.slow;
     r.price_trend_code[i] = static_cast<int16_t>(code);
-    r.avg_ratio[i] = ind_finite((fast / slow - 1.0f) * 100.0f);
+    r.avg_ratio[i] = avg.ratio();
     r.close_to_mid[i] = ind_finite(c / mid * 100.0f);
     r.high_to_mid[i] = ind_finite(s.high[i] / mid * 100.0f);
     r.low_to_mid[i] = ind_finite(s.low[i] / mid * 100.0f);

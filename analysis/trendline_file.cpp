@@ -1,9 +1,5 @@
 // Trendline points in the price-file headers: their layout, and reading and
 // writing them by symbol.
-#include <fcntl.h>
-
-#include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -11,8 +7,7 @@
 #include "common/block_file.h"
 #include "common/file_error.h"
 #include "market/indicators/signal_eval.h"
-#include "platform/files.h"
-#include "platform/paths.h"
+#include "market/price_history.h"
 
 namespace {
 
@@ -41,42 +36,16 @@ int read_whole(int fd, int block, uint8_t* buffer) {
   return got == kBlockBytes ? 1 : 0;
 }
 
-bool is_device_name(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper == "AUX" || upper == "CON" || upper == "PRN" || upper == "NUL";
-}
-
-std::string file_in(const std::string& directory, std::string_view symbol, const char* ext) {
-  std::string path = directory;
-  if (!path.empty() && path.back() != '\\' && path.back() != '/' && path.back() != ':')
-    path += '\\';
-  path += symbol;
-  if (is_device_name(symbol)) path += "XX";
-  return path + ext;
-}
-
-// Opens the stock file, else the group file; the open status on failure.
-int open_price_file(std::string_view symbol, const PriceFileDirs& dirs, int flags, int& fd,
-                    int& group) {
-  std::string title = "FILE OPEN ERROR - " + std::string(symbol);
-  if (!plat_name_is_plain(symbol)) {  // a name from data never leaves its directory
-    ferr_show_dialog(FERR_NOT_FOUND, title);
+// Opens the symbol's stock file, else its group file; the open status.
+int open_price_file(std::string_view symbol, bool writable, PriceFile& file) {
+  file = PriceFile{};
+  if (symbol.size() >= sizeof file.ticker) {  // longer than any ticker
+    ferr_show_dialog(FERR_NOT_FOUND, "FILE OPEN ERROR - " + std::string(symbol));
     return -1;
   }
-  std::string stock = file_in(dirs.ticker_dir, symbol, ".DTA");
-  fd = plat_open(stock, flags);
-  int status = ferr_check_open_handle(fd, stock, 1);
-  group = 0;
-  if (status == 0) return 0;
-  if (status != -1) return status;
-  std::string_view cut = symbol.substr(0, std::min<size_t>(symbol.size(), 6));
-  std::string grp = file_in(dirs.group_dir, cut, ".IDD");
-  fd = plat_open(grp, flags);
-  status = ferr_check_open_handle(fd, grp, 1);
-  group = 1;
-  if (status == -1) ferr_show_dialog(FERR_NOT_FOUND, title);
-  return status;
+  std::memcpy(file.ticker, symbol.data(), symbol.size());
+  file.writable = writable;
+  return px_open(file, 0);
 }
 
 }  // namespace
@@ -127,29 +96,29 @@ int trl_put_set(int group, int fd, const TrendlineSet& set) {
   return blk_write_block(fd, 2, block2);
 }
 
-int trl_read(TrendlineSet& set, std::string_view symbol, const PriceFileDirs& dirs) {
-  int fd = -1, group = 0;
-  if (int status = open_price_file(symbol, dirs, O_RDONLY, fd, group)) return status;
+int trl_read(TrendlineSet& set, std::string_view symbol) {
+  PriceFile file;
+  if (int status = open_price_file(symbol, false, file)) return status;
   TrendlineSet read = set;
-  int status = trl_get_set(group, fd, read);
+  int status = trl_get_set(file.kind == PX_GROUP, file.fd, read);
   if (status == 0) set = read;
-  int closed = blk_close_file(fd);
+  int closed = px_close(file, 0, 0);
   return status ? status : closed;
 }
 
-int trl_write(const TrendlineSet& set, std::string_view symbol, const PriceFileDirs& dirs) {
-  int fd = -1, group = 0;
-  if (int status = open_price_file(symbol, dirs, O_RDWR, fd, group)) return status;
-  int status = trl_put_set(group, fd, set);
-  int closed = blk_close_file(fd);
+int trl_write(const TrendlineSet& set, std::string_view symbol) {
+  PriceFile file;
+  if (int status = open_price_file(symbol, true, file)) return status;
+  int status = trl_put_set(file.kind == PX_GROUP, file.fd, set);
+  int closed = px_close(file, 0, 0);
   return status ? status : closed;
 }
 
-int trl_clear_last_line(TrendlineSet& set, std::string_view symbol, const PriceFileDirs& dirs) {
+int trl_clear_last_line(TrendlineSet& set, std::string_view symbol) {
   for (int n = 3; n >= 0; --n) {
     if (set.lines[n].first.day == 0) continue;
     set.lines[n] = TrendLine{};
-    return trl_write(set, symbol, dirs);
+    return trl_write(set, symbol);
   }
   return 0;
 }

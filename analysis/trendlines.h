@@ -3,7 +3,6 @@
 #pragma once
 #include <cstdint>
 #include <span>
-#include <string>
 #include <string_view>
 
 struct TrendPoint {
@@ -18,12 +17,6 @@ struct TrendLine {
 // A line whose first day is 0 is undefined.
 struct TrendlineSet {
   TrendLine lines[4];
-};
-
-// Where the price files live: stock files (.DTA) and group files (.IDD).
-struct PriceFileDirs {
-  std::string ticker_dir;
-  std::string group_dir;
 };
 
 // The value of each line at the day (0.0 where a line gives none). A line
@@ -47,9 +40,10 @@ void trl_encode_points(int group, const TrendlineSet& set, std::span<uint8_t> bl
 int trl_get_set(int group, int fd, TrendlineSet& set);
 int trl_put_set(int group, int fd, const TrendlineSet& set);
 
-// By symbol: the stock file first, else the group file. 0, the open status
-// (-1 not found, after the open error dialog) or a block status.
-int trl_read(TrendlineSet& set, std::string_view symbol, const PriceFileDirs& dirs);
-int trl_write(const TrendlineSet& set, std::string_view symbol, const PriceFileDirs& dirs);
+// By symbol, in the data directories of the system parameters: the stock
+// file first, else the group file. 0, the open status (-1 not found, after
+// the open error dialog) or a block status. Reading opens read-only.
+int trl_read(TrendlineSet& set, std::string_view symbol);
+int trl_write(const TrendlineSet& set, std::string_view symbol);
 // Clears the last defined line and writes the set; 0 when none is defined.
-int trl_clear_last_line(TrendlineSet& set, std::string_view symbol, const PriceFileDirs& dirs);
+int trl_clear_last_line(TrendlineSet& set, std::string_view symbol);

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "common/dos_services.h"
+#include "common/date_time_text.h"
 #include "market/keyed_file_io.h"
 #include "market/keyed_index.h"
 #include "platform/files.h"
@@ -75,22 +75,19 @@ void copy_key(char* text, const std::string& key) {
   text[n] = 0;
 }
 
-std::string two_digits3(int a, int b, int c, char sep) {
-  char out[16];
-  std::snprintf(out, sizeof out, "%02d%c%02d%c%02d", a % 100, sep, b % 100, sep, c % 100);
+// The last-open stamp: "MM/DD/YY" and "HH:MM:SS".
+std::string today() {
+  std::string out;
+  dt_date_now_text(out, 3);
+  out.resize(8, ' ');
   return out;
 }
 
-std::string today() {
-  int16_t y, m, d, w;
-  sys_get_date(y, m, d, w);
-  return two_digits3(m, d, y, '/');
-}
-
 std::string now() {
-  int16_t h, m, s, hs;
-  sys_get_time(h, m, s, hs);
-  return two_digits3(h, m, s, ':');
+  std::string out;
+  dt_time_now_text(out, 9);
+  out.resize(8, ' ');
+  return out;
 }
 
 int open_or_create(const std::string& path, int& fd) {

@@ -296,10 +296,8 @@ static bool parent_entry(KfTxn& t, uint16_t page, uint16_t& parent, int& index) 
   if (!p) return false;
   parent = p->parent;
   uint16_t prev = p->prev;
-  uint8_t type = p->type;
   KfPage* q = t.get(parent);
   if (!q || q->type != 1) return t.fail();
-  (void)type;
   auto it = std::find(q->ptrs.begin(), q->ptrs.end(), page);
   if (it != q->ptrs.end()) {
     index = static_cast<int>(it - q->ptrs.begin());

@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "market/keyed_file.h"
-#include "platform/paths.h"
+#include "market/params.h"
+#include "market/ticker_name.h"
 
 const FieldLayout ticker_list_layout = {
     128, 17, {0, 0, 8, 43, 44, 45, 46, 48, 54, 55, 56, 64, 67, 75, 80, 83, 91, 92, 94, 127}};
@@ -29,8 +30,6 @@ int call_with(int slot, int number, char letter, char* text, const FieldLayout& 
   return kf_call(slot, number, letter, text, layout.fields, buffers, layout.starts, field_numbers,
                  layout.record_length);
 }
-
-ListDirectories directories;
 
 }  // namespace
 
@@ -64,14 +63,11 @@ void ml_set_group_member(GroupListRecord& r, int i, const std::string& ticker) {
   std::memcpy(at, ticker.data(), std::min<size_t>(ticker.size(), GROUP_MEMBER_WIDTH));
 }
 
-void ml_set_directories(const ListDirectories& dirs) { directories = dirs; }
-const ListDirectories& ml_directories() { return directories; }
-
-std::string ml_ticker_list_path() { return directories.ticker + "TICLIST"; }
-std::string ml_group_list_path() { return directories.group + "GRPLIST"; }
-std::string ml_account_list_path() { return directories.account + "ACCLIST"; }
+std::string ml_ticker_list_path() { return std::string(prm_directory(DIR_TICKER)) + "TICLIST"; }
+std::string ml_group_list_path() { return std::string(prm_directory(DIR_GROUP)) + "GRPLIST"; }
+std::string ml_account_list_path() { return std::string(prm_directory(DIR_ACCOUNT)) + "ACCLIST"; }
 
 std::string ml_option_file_path(const std::string& ticker) {
-  if (ticker.empty() || ticker.size() > 8 || !plat_name_is_plain(ticker)) return "";
-  return directories.position + ticker + "OPT";
+  if (!px_ticker_is_valid(ticker)) return "";
+  return std::string(prm_directory(DIR_POSITION)) + ticker + "OPT";
 }

@@ -52,17 +52,10 @@ int ml_call(int slot, int number, char letter, char* text, OptionRecord& r);
 std::string ml_group_member(const GroupListRecord& r, int i);
 void ml_set_group_member(GroupListRecord& r, int i, const std::string& ticker);
 
-// Where the lists live (with trailing backslashes); filled from the system
-// parameters at start-up.
-struct ListDirectories {
-  std::string ticker, group, account, position;
-};
-void ml_set_directories(const ListDirectories& dirs);
-const ListDirectories& ml_directories();
-
-// Paths without extension for kf_call 'O'.
+// Paths without extension for kf_call 'O', in the directories of the
+// system parameters.
 std::string ml_ticker_list_path();
 std::string ml_group_list_path();
 std::string ml_account_list_path();
-// "" when the ticker is not a plain name of 1-8 characters.
+// "" when the ticker cannot name a file.
 std::string ml_option_file_path(const std::string& ticker);

@@ -1,46 +1,78 @@
 // Time per ticker of the stock report indicator set, the Vantor rating of
-// all 166 days and the market timing rating of 166 days, over one synthetic
+// all 166 days and the market timing rating of 166 days, over one generated
 // 346-day history.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
-#include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "analysis/stock_rules.h"
+#include "market/history_series.h"
 #include "market/indicators/market_timing.h"
+#include "market/market_history.h"
+#include "market/params.h"
+#include "market/price_history.h"
+#include "platform/runtime.h"
+#include "tools/sampledata/sample_data.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
-std::unique_ptr<IndicatorWork> synthetic_history() {
-  auto s = std::make_unique<IndicatorWork>();
-  uint32_t seed = 2026;
-  float c = 40.0f, m = 3000.0f;
-  for (int i = 0; i < IND_SLOTS; ++i) {
-    seed = seed * 1664525u + 1013904223u;
-    float step = static_cast<float>(static_cast<int>(seed >> 24) - 127) * 0.004f;
-    c = std::fmax(1.0f, c + step);
-    m += step * 20.0f;
-    s->close[i] = c;
-    s->high[i] = c + 0.25f + static_cast<float>(seed >> 28) * 0.05f;
-    s->low[i] = c - 0.25f;
-    s->open[i] = c;
-    s->volume[i] = 20000 + (seed >> 12) % 80000;
-    s->index_close[0][i] = m;
-    s->index_high[0][i] = m + 10;
-    s->index_low[0][i] = m - 10;
-    s->index_open[0][i] = m;
-    s->counts[0][i] = static_cast<int16_t>(600 + (seed >> 20) % 900);
-    s->counts[1][i] = static_cast<int16_t>(600 + (seed >> 9) % 900);
-    s->counts[4][i] = static_cast<int16_t>((seed >> 5) % 150);
-    s->counts[5][i] = static_cast<int16_t>((seed >> 15) % 150);
-    s->volume1[i] = (seed >> 7) % 500000;
-    s->volume2[i] = (seed >> 11) % 500000;
-  }
-  return s;
+// One generated working directory, loaded once: a stock's history and the
+// market's (both kept as copies; the loads share one global array).
+struct Histories {
+  std::unique_ptr<IndicatorWork> stock = std::make_unique<IndicatorWork>();
+  std::unique_ptr<IndicatorWork> market = std::make_unique<IndicatorWork>();
+};
+
+const Histories& histories() {
+  static Histories h = [] {
+    Histories out;
+    char dir[] = "/tmp/orv_rating_bench_XXXXXX";
+    if (!mkdtemp(dir)) std::abort();
+    static std::string remove_at_exit = dir;
+    setenv("ORV_SCREEN", (remove_at_exit + "/screen.log").c_str(), 1);
+    plat_test_reset();
+    SampleOptions o;
+    o.dir = remove_at_exit + "/W";
+    o.stocks = 1;
+    o.funds = 0;
+    o.all_current = true;
+    std::string error;
+    if (sd_generate(o, error) != 0) std::abort();
+    std::string old = fs::current_path().string();
+    fs::current_path(o.dir);
+    prm_read_params(0);
+    for (const auto& e : fs::directory_iterator("TICKERS")) {
+      std::string t = e.path().stem().string();
+      if (t == "INDU" || t == "NYA" || t == "SPX") continue;
+      PriceFile f;
+      std::strncpy(f.ticker, t.c_str(), 8);
+      if (px_load_history(f, kSeriesDays, 0, 1) != 0) std::abort();
+      ind_take_history(*out.stock, ind_series);
+    }
+    if (mkt_load_history(kSeriesDays, 0) != 0) std::abort();
+    ind_take_history(*out.market, ind_series);
+    fs::current_path(old);
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(remove_at_exit, ec);
+    });
+    return out;
+  }();
+  return h;
+}
+
+std::unique_ptr<IndicatorWork> copy_of(const IndicatorWork& w) {
+  return std::make_unique<IndicatorWork>(w);
 }
 
 void StockReportIndicators(benchmark::State& state) {
-  auto s = synthetic_history();
+  auto s = copy_of(*histories().stock);
   float line[IND_DAYS], signal[IND_DAYS], hist[IND_DAYS], out[IND_DAYS];
   for (auto _ : state) {
     ind_macd(12, 25, 9, IND_SLOTS, 1, s->close, line, signal, hist);
@@ -56,7 +88,7 @@ void StockReportIndicators(benchmark::State& state) {
 }
 
 void VantorRatingAllDays(benchmark::State& state) {
-  auto s = synthetic_history();
+  auto s = copy_of(*histories().stock);
   auto r = std::make_unique<StockRatingSeries>();
   for (auto _ : state) {
     ind_build_rating_series(*s, *r, 0, IND_SLOTS, 166, 1);
@@ -70,7 +102,7 @@ void VantorRatingAllDays(benchmark::State& state) {
 }
 
 void MarketTimingAllDays(benchmark::State& state) {
-  auto s = synthetic_history();
+  auto s = copy_of(*histories().market);
   ind_compute_market(*s, IND_SLOTS, 1);
   for (auto _ : state) {
     for (int k = 0; k < IND_DAYS; ++k) {

@@ -3,9 +3,11 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <string>
 
 #include "analysis/trendlines.h"
+#include "market/params.h"
 #include "testsupport/testsupport.h"
 
 namespace {
@@ -19,9 +21,10 @@ TrendlineSet one_line(int n, int d1, float p1, int d2, float p2) {
 // A price file of five blocks of patterned bytes in a temporary data tree.
 struct PriceFiles : ::testing::Test {
   TempDir dir;
-  PriceFileDirs dirs{"C:\\TICKERS", "C:\\GROUPS"};
   void SetUp() override {
-    reset_platform({{"ORV_DRIVE_C", dir.path}, {"ORV_KEYS", "ENTER ENTER ENTER"}});
+    reset_platform({{"ORV_DRIVE_C", dir.path}, {"ORV_KEYS", "ENTER ENTER ENTER ENTER"}});
+    std::strcpy(prm_params.directories[DIR_TICKER], "C:\\TICKERS\\");
+    std::strcpy(prm_params.directories[DIR_GROUP], "C:\\GROUPS\\");
     mkdir(dir.file("TICKERS").c_str(), 0755);
     mkdir(dir.file("GROUPS").c_str(), 0755);
   }
@@ -94,7 +97,7 @@ TEST_F(PriceFiles, StockLineBytesAndRoundTrip) {
   std::string path = make("TICKERS", "ABC.DTA");
   std::string before = read_file(path);
   TrendlineSet set = one_line(0, 5000, 12.345f, 5010, 13.00f);
-  ASSERT_EQ(trl_write(set, "abc", dirs), 0);
+  ASSERT_EQ(trl_write(set, "abc"), 0);
   std::string after = read_file(path);
   EXPECT_EQ(bytes_at(after, 96, 10),
             std::string("\x88\x13\xD3\x04\x00\x92\x13\x14\x05\x00", 10));
@@ -103,7 +106,7 @@ TEST_F(PriceFiles, StockLineBytesAndRoundTrip) {
     EXPECT_LT(at, 136u);
   }
   TrendlineSet back;
-  ASSERT_EQ(trl_read(back, "ABC", dirs), 0);
+  ASSERT_EQ(trl_read(back, "ABC"), 0);
   EXPECT_EQ(back.lines[0].first.day, 5000);
   EXPECT_FLOAT_EQ(back.lines[0].first.price, 12.35f);
   EXPECT_EQ(back.lines[0].second.day, 5010);
@@ -116,7 +119,7 @@ TEST_F(PriceFiles, GroupLineThreeGoesToBlockTwo) {
   std::string path = make("GROUPS", "GRP1.IDD");
   std::string before = read_file(path);
   TrendlineSet set = one_line(2, 6000, 50.00f, 6020, 55.00f);
-  ASSERT_EQ(trl_write(set, "GRP1", dirs), 0);
+  ASSERT_EQ(trl_write(set, "GRP1"), 0);
   std::string after = read_file(path);
   EXPECT_EQ(bytes_at(after, 512, 10),
             std::string("\x70\x17\x88\x13\x00\x84\x17\x7C\x15\x00", 10));
@@ -124,7 +127,7 @@ TEST_F(PriceFiles, GroupLineThreeGoesToBlockTwo) {
     EXPECT_TRUE((at >= 69 && at < 89) || (at >= 512 && at < 532)) << at;
   EXPECT_EQ(bytes_at(after, 69, 20), std::string(20, '\0'));
   TrendlineSet back;
-  ASSERT_EQ(trl_read(back, "GRP1", dirs), 0);
+  ASSERT_EQ(trl_read(back, "GRP1"), 0);
   EXPECT_EQ(back.lines[2].second.day, 6020);
   EXPECT_FLOAT_EQ(back.lines[2].second.price, 55.0f);
 }
@@ -133,9 +136,9 @@ TEST_F(PriceFiles, ClearingTheLastLine) {
   std::string path = make("TICKERS", "XYZ.DTA");
   TrendlineSet set = one_line(0, 5000, 10.0f, 5010, 11.0f);
   set.lines[1] = {{5100, 12.0f}, {5110, 13.0f}};
-  ASSERT_EQ(trl_write(set, "XYZ", dirs), 0);
+  ASSERT_EQ(trl_write(set, "XYZ"), 0);
   std::string written = read_file(path);
-  ASSERT_EQ(trl_clear_last_line(set, "XYZ", dirs), 0);
+  ASSERT_EQ(trl_clear_last_line(set, "XYZ"), 0);
   std::string cleared = read_file(path);
   for (size_t at : differences(written, cleared)) {
     EXPECT_GE(at, 106u);
@@ -148,15 +151,16 @@ TEST_F(PriceFiles, ClearingTheLastLine) {
   TrendlineSet none;
   std::string untouched = make("TICKERS", "NONE.DTA");
   std::string original = read_file(untouched);
-  EXPECT_EQ(trl_clear_last_line(none, "NONE", dirs), 0);
+  EXPECT_EQ(trl_clear_last_line(none, "NONE"), 0);
   EXPECT_EQ(read_file(untouched), original);
 }
 
 TEST_F(PriceFiles, MissingAndUnsafeNames) {
   TrendlineSet set = one_line(0, 1, 1.0f, 2, 2.0f);
-  EXPECT_EQ(trl_read(set, "NOSUCH", dirs), -1);
+  EXPECT_EQ(trl_read(set, "NOSUCH"), -1);
   EXPECT_EQ(set.lines[0].first.day, 1);  // kept
-  EXPECT_EQ(trl_write(set, "..\\GROUPS\\X", dirs), -1);
+  EXPECT_EQ(trl_write(set, "..\\X"), -1);
+  EXPECT_EQ(trl_write(set, "LONGERTHAN8"), -1);
   std::string con = make("TICKERS", "CONXX.DTA");
-  EXPECT_EQ(trl_write(set, "CON", dirs), 0);
+  EXPECT_EQ(trl_write(set, "CON"), 0);
 }

@@ -1,7 +1,5 @@
 // Damaged keyed file pairs: the input becomes an .IDX and a .DAT, then a
 // fixed script of operations runs over them.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -10,16 +8,9 @@
 #include <string>
 
 #include "market/keyed_file.h"
-#include "platform/runtime.h"
+#include "market/fuzz/fuzz_workdir.h"
 
 namespace {
-
-void write_whole(const char* name, const uint8_t* data, size_t size) {
-  std::FILE* f = std::fopen(name, "wb");
-  if (!f) std::abort();
-  if (size) std::fwrite(data, 1, size, f);
-  std::fclose(f);
-}
 
 char field[9];
 char* buffers[2] = {nullptr, field};
@@ -34,8 +25,6 @@ int call(char letter, const char* key = "", int number = 0, const char* value = 
   return kf_call(0, number, letter, text, 1, buffers, table, numbers, 128);
 }
 
-}  // namespace
-
 std::string read_whole(const char* name) {
   std::string out;
   std::FILE* f = std::fopen(name, "rb");
@@ -49,10 +38,10 @@ std::string read_whole(const char* name) {
 // A sound three-level pair that patch inputs damage.
 std::string base_idx, base_dat;
 
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  plat_test_reset();  // headless, and no file on the DOS standard handles
-  char dir[] = "/tmp/kf_fuzz_XXXXXX";
-  if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
+  fuzz_enter_workdir();
   char name[] = "BASE";
   kf_call(0, 0, 'O', name, 0, nullptr, nullptr, nullptr, 0);
   for (int i = 0; i < 150; ++i) {
@@ -72,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string idx = base_idx;
     for (size_t i = 1; i + 3 <= size; i += 3)
       idx[(data[i] | (data[i + 1] << 8)) % idx.size()] = static_cast<char>(data[i + 2]);
-    write_whole("FUZZ.IDX", reinterpret_cast<const uint8_t*>(idx.data()), idx.size());
-    write_whole("FUZZ.DAT", reinterpret_cast<const uint8_t*>(base_dat.data()), base_dat.size());
+    fuzz_write("FUZZ.IDX", reinterpret_cast<const uint8_t*>(idx.data()), idx.size());
+    fuzz_write("FUZZ.DAT", reinterpret_cast<const uint8_t*>(base_dat.data()), base_dat.size());
   } else {
     // Split mode: a length word, then the .IDX and the .DAT.
     size_t split = 0;
@@ -85,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // so the damaged pages are read.
     std::string idx(reinterpret_cast<const char*>(rest), split);
     if (idx.size() >= 114) idx.replace(108, 6, "\xF6\xB7\xDB\x9A\xC6\xFB");
-    write_whole("FUZZ.IDX", reinterpret_cast<const uint8_t*>(idx.data()), idx.size());
-    write_whole("FUZZ.DAT", rest + split, rest_size - split);
+    fuzz_write("FUZZ.IDX", reinterpret_cast<const uint8_t*>(idx.data()), idx.size());
+    fuzz_write("FUZZ.DAT", rest + split, rest_size - split);
   }
   char name[] = "FUZZ";
   if (kf_call(0, 0, 'O', name, 0, nullptr, nullptr, nullptr, 0) != 0) return 0;

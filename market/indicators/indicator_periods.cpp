@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/block_file.h"
+#include "market/params.h"
 #include "market/indicators/signal_eval.h"
 #include "platform/files.h"
 
@@ -50,16 +51,9 @@ void set_ticker_defaults(IndicatorPeriods& p) {
   p.value = DEFAULT_VALUE;
 }
 
-std::string file_in(std::string_view directory, const char* name) {
-  std::string path(directory);
-  if (!path.empty() && path.back() != '\\' && path.back() != '/' && path.back() != ':')
-    path += '\\';
-  return path + name;
-}
-
 // Block 1 of the file, missing bytes as 0: 1 read, 0 missing, -1 read failed.
-int read_block1(std::string_view directory, const char* name, uint8_t block[kBlockBytes]) {
-  int fd = plat_open(file_in(directory, name), O_RDONLY);
+int read_block1(int directory, const char* name, uint8_t block[kBlockBytes]) {
+  int fd = plat_open(std::string(prm_directory(directory)) + name, O_RDONLY);
   if (fd < 0) return 0;
   std::memset(block, 0, kBlockBytes);
   int16_t got = blk_read_block(fd, 1, block);
@@ -102,18 +96,18 @@ void ind_apply_ticker_block(IndicatorPeriods& p, const uint8_t* block, int set) 
     *ticker_slot(p, i) = accepted(block[base + 35 + i - 32], TICKER_DEFAULTS[i - 1]);
 }
 
-int ind_read_market_periods(IndicatorPeriods& p, std::string_view directory) {
+int ind_read_market_periods(IndicatorPeriods& p) {
   uint8_t block[kBlockBytes];
-  int got = read_block1(directory, "MKT.PLT", block);
+  int got = read_block1(DIR_MARKET, "MKT.PLT", block);
   if (got == 0) set_market_defaults(p);
   if (got == 1) ind_apply_market_block(p, block);
   return got < 0 ? 1 : 0;
 }
 
-int ind_read_ticker_periods(IndicatorPeriods& p, std::string_view directory, int set) {
+int ind_read_ticker_periods(IndicatorPeriods& p, int set) {
   if (set < 0 || set > 2) return 0;
   uint8_t block[kBlockBytes];
-  int got = read_block1(directory, "TIC.PLT", block);
+  int got = read_block1(DIR_TICKER, "TIC.PLT", block);
   if (got == 0) set_ticker_defaults(p);
   if (got == 1) ind_apply_ticker_block(p, block, set);
   return got < 0 ? 1 : 0;

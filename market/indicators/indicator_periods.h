@@ -2,7 +2,6 @@
 // TIC.PLT and their built-in defaults.
 #pragma once
 #include <cstdint>
-#include <string_view>
 
 constexpr int MARKET_PERIODS = 37;  // 32 at bytes 10-41, 5 at 50-54
 constexpr int TICKER_PERIODS = 33;  // 31 at 10 + 40s, 2 at 45 + 40s
@@ -29,8 +28,8 @@ int ind_ticker_period(const IndicatorPeriods& p, int i);
 void ind_apply_market_block(IndicatorPeriods& p, const uint8_t* block);
 void ind_apply_ticker_block(IndicatorPeriods& p, const uint8_t* block, int set);
 
-// Read MKT.PLT / TIC.PLT in the given directory: 0 after reading or when the
-// file is missing (defaults set); 1 when the block read failed (its dialog
-// shown, values kept).
-int ind_read_market_periods(IndicatorPeriods& p, std::string_view directory);
-int ind_read_ticker_periods(IndicatorPeriods& p, std::string_view directory, int set);
+// Read MKT.PLT (market data directory) or TIC.PLT (ticker data directory):
+// 0 after reading or when the file is missing (defaults set); 1 when the
+// block read failed (its dialog shown, values kept).
+int ind_read_market_periods(IndicatorPeriods& p);
+int ind_read_ticker_periods(IndicatorPeriods& p, int set);

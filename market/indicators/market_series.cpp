@@ -122,15 +122,14 @@ void ind_prepare_market_index(IndicatorWork& s, int flag, int end, const float* 
   int first = 0;
   while (first < end && !(s.close[first] > 0)) ++first;
   if (first >= end) return;
-  float fast = s.close[first], slow = fast, mid = fast;
-  float previous_mid = mid;
+  FixedAverages avg(s.close[first]);
+  float previous_mid = avg.mid;
   int previous_t = 0, smoothed = 0, previous_code = 1;
   for (int i = first; i < end; ++i) {
     float c = s.close[i];
     if (!(c > 0)) continue;
-    fast = fast * 0.82f + c * 0.18f;
-    slow = slow * 0.96f + c * 0.04f;
-    mid = mid * 0.9275f + c * 0.0725f;
+    avg.add(c);
+    const float mid = avg.mid;
     if (i >= IND_FIRST_OUT) {
       s.mid_avg[i] = mid;
       s.close_to_mid[i] = ind_finite(c / mid * 100.0f);
@@ -138,20 +137,20 @@ void ind_prepare_market_index(IndicatorWork& s, int flag, int end, const float* 
       s.low_to_mid[i] = ind_finite(s.low[i] / mid * 100.0f);
     }
     if (flag) {
-      int t = ind_cut_int((mid - previous_mid) / mid * 10000.0f);
+      int t = avg.mid_change(previous_mid);
       smoothed = ind_cut_int(static_cast<float>(smoothed) * 0.9f +
                              0.1f * 10000.0f * static_cast<float>(t - previous_t) / mid);
       int code = ind_direction_code(t, smoothed, previous_code);
-      if (i >= IND_FIRST_OUT) s.avg_ratio[i] = ind_finite((fast / slow - 1.0f) * 100.0f);
+      if (i >= IND_FIRST_OUT) s.avg_ratio[i] = avg.ratio();
       if (i > IND_FIRST_OUT) s.price_trend_code[i] = static_cast<int16_t>(code);
       previous_t = t;
       previous_code = code;
     }
     previous_mid = mid;
   }
-  last_avgs[0] = fast;
-  last_avgs[1] = slow;
-  last_avgs[2] = mid;
+  last_avgs[0] = avg.fast;
+  last_avgs[1] = avg.slow;
+  last_avgs[2] = avg.mid;
 }
 
 void ind_compute_market(IndicatorWork& s, int end, int start) {

@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <map>
 
@@ -384,11 +383,14 @@ TEST(KeyedFile, NumbersStopAt32767) {
   EXPECT_EQ(p.dat(), dat);
 }
 
-TEST(KeyedFile, WriteErrorShowsTheDialogAndReturnsItsCode) {
+TEST(KeyedFile, FileErrorsShowTheDialogAndReturnItsCode) {
   TestPair p;
   reset_platform({{"ORV_KEYS", "x x x"}, {"ORV_CLOCK", "1993-01-02 10:11:12"}});
-  int probe = ::open("PROBE", O_CREAT | O_RDWR, 0666);
-  ::close(probe);
+  EXPECT_EQ(p.open("NODIR\\PAIR"), 1);
+  EXPECT_EQ(p.call('F'), 0);  // the slot stayed closed
+  // The pair takes the lowest free handles: the .IDX this one, the .DAT the next.
+  int probe = plat_open("PROBE", O_CREAT | O_RDWR, 0666);
+  plat_close(probe);
   ASSERT_EQ(p.open(), 0);
   p.call('S', "IBM");
   struct stat dat_stat, fd_stat;

@@ -23,16 +23,15 @@ struct TestPair {
   int open(const std::string& name = "PAIR") { return call('O', name); }
   // The field written with a store is the key cut to 8, or `value`.
   int call(char letter, const std::string& key = "", int number = 0, const char* value = nullptr) {
-    std::memset(text, 0, sizeof text);
-    std::memcpy(text, key.data(), std::min<size_t>(key.size(), KF_MAX_KEY + 1 - 1));
-    if (key.size() > KF_MAX_KEY) {
-      big = key;
-      return kf_call(slot, number, letter, big.data(), 1, buffers, table, numbers, 128);
-    }
     std::memset(field, 0, sizeof field);
     std::string v = value ? value : key.substr(0, 8);
     std::memcpy(field, v.data(), std::min<size_t>(v.size(), 8));
-    return kf_call(slot, number, letter, text, 1, buffers, table, numbers, 128);
+    // A key longer than the engine takes goes in a buffer of its own.
+    big = key;
+    std::memset(text, 0, sizeof text);
+    std::memcpy(text, key.data(), std::min<size_t>(key.size(), KF_MAX_KEY));
+    char* t = key.size() > KF_MAX_KEY ? big.data() : text;
+    return kf_call(slot, number, letter, t, 1, buffers, table, numbers, 128);
   }
   std::string idx() const { return read_file(dir.file("PAIR.IDX")); }
   std::string dat() const { return read_file(dir.file("PAIR.DAT")); }

@@ -5,6 +5,7 @@
 
 #include "market/keyed_file.h"
 #include "market/master_lists.h"
+#include "market/params.h"
 #include "testsupport/testsupport.h"
 
 TEST(MasterLists, LayoutsAddUp) {
@@ -20,7 +21,7 @@ TEST(MasterLists, TickerRecordKeepsTheBytesNoProgramPasses) {
   TempDir dir;
   ScopedCwd cwd(dir.path);
   reset_platform();
-  ml_set_directories({"", "", "", ""});
+  prm_params = SystemParams{};
   char text[KF_TEXT_SIZE] = "IBM";
   TickerListRecord r{};
   std::strcpy(r.ticker, "IBM");
@@ -54,8 +55,19 @@ TEST(MasterLists, GroupMembersAndOptionNames) {
   EXPECT_EQ(ml_group_member(g, 0), "ABCDEFGH");
   EXPECT_EQ(ml_group_member(g, 1), "IBM");
   EXPECT_EQ(ml_group_member(g, 2), "");
-  ml_set_directories({"T\\", "G\\", "A\\", "P\\"});
+  std::strcpy(prm_params.directories[DIR_GROUP], "G\\");
+  std::strcpy(prm_params.directories[DIR_POSITION], "P\\");
   EXPECT_EQ(ml_option_file_path("ABCDEF"), "P\\ABCDEFOPT");
   for (const char* bad : {"", "..", "A\\B", "NINECHARS"}) EXPECT_EQ(ml_option_file_path(bad), "");
   EXPECT_EQ(ml_group_list_path(), "G\\GRPLIST");
+  // DOS cut the name of a six-letter ticker's option file to eight.
+  TempDir dir;
+  ScopedCwd cwd(dir.path);
+  reset_platform();
+  prm_params = SystemParams{};
+  std::string path = ml_option_file_path("ABCDEF");
+  ASSERT_EQ(kf_call(0, 0, 'O', path.data(), 0, nullptr, nullptr, nullptr, 0), 0);
+  kf_call(0, 0, 'C', nullptr, 0, nullptr, nullptr, nullptr, 0);
+  EXPECT_EQ(read_file(dir.file("ABCDEFOP.IDX")).size(), 512u);
+  EXPECT_EQ(read_file(dir.file("ABCDEFOP.DAT")).size(), 512u);
 }

@@ -3,10 +3,12 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <string>
 
 #include "market/indicators/indicator_periods.h"
 #include "market/indicators/indicator_series.h"
+#include "market/params.h"
 #include "testsupport/testsupport.h"
 
 namespace {
@@ -20,9 +22,10 @@ std::string block_with(std::initializer_list<std::pair<int, int>> bytes, size_t 
 struct PeriodFiles : ::testing::Test {
   TempDir dir;
   IndicatorPeriods p;
-  const std::string dos_dir = "C:\\DATA";
   void SetUp() override {
     reset_platform({{"ORV_DRIVE_C", dir.path}});
+    std::strcpy(prm_params.directories[DIR_MARKET], "C:\\DATA\\");
+    std::strcpy(prm_params.directories[DIR_TICKER], "C:\\DATA\\");
     mkdir(dir.file("data").c_str(), 0755);
   }
   std::string file(const char* name) { return dir.file("data/") + name; }
@@ -32,14 +35,14 @@ struct PeriodFiles : ::testing::Test {
 
 TEST_F(PeriodFiles, MissingFilesGiveDefaults) {
   p.first[0] = 99;
-  EXPECT_EQ(ind_read_ticker_periods(p, dos_dir, 0), 0);
+  EXPECT_EQ(ind_read_ticker_periods(p, 0), 0);
   EXPECT_EQ(ind_ticker_period(p, 1), 12);
   EXPECT_EQ(ind_ticker_period(p, 2), 25);
   EXPECT_EQ(ind_ticker_period(p, 3), 9);
   EXPECT_EQ(ind_ticker_period(p, 31), 5);
   EXPECT_EQ(ind_ticker_period(p, 33), 14);
   EXPECT_FLOAT_EQ(p.value, 2.0f);
-  EXPECT_EQ(ind_read_market_periods(p, dos_dir), 0);
+  EXPECT_EQ(ind_read_market_periods(p), 0);
   EXPECT_EQ(ind_market_period(p, 26), 99);
   EXPECT_EQ(ind_market_period(p, 35), 39);
 }
@@ -48,7 +51,7 @@ TEST_F(PeriodFiles, FlaggedSetFeedsTheMacd) {
   write_file(file("TIC.PLT"),
              block_with({{0, '1'}, {10, 10}, {11, 20}, {12, 5}, {41, 0xD0}, {42, 0x07}}));
   ind_default_periods(p);
-  ASSERT_EQ(ind_read_ticker_periods(p, dos_dir, 0), 0);
+  ASSERT_EQ(ind_read_ticker_periods(p, 0), 0);
   EXPECT_FLOAT_EQ(p.value, 20.0f);
   IndicatorWork* s = new IndicatorWork{};
   for (int i = 0; i < IND_SLOTS; ++i) s->close[i] = 10.0f + static_cast<float>(i % 7);
@@ -64,11 +67,11 @@ TEST_F(PeriodFiles, UnflaggedSetKeepsEarlierValues) {
   write_file(file("tic.plt"), block_with({{0, '0'}, {1, '1'}, {10, 10}, {50, 30}}));
   ind_default_periods(p);
   p.first[0] = 44;
-  ASSERT_EQ(ind_read_ticker_periods(p, dos_dir, 0), 0);
+  ASSERT_EQ(ind_read_ticker_periods(p, 0), 0);
   EXPECT_EQ(ind_ticker_period(p, 1), 44);
-  ASSERT_EQ(ind_read_ticker_periods(p, dos_dir, 1), 0);
+  ASSERT_EQ(ind_read_ticker_periods(p, 1), 0);
   EXPECT_EQ(ind_ticker_period(p, 1), 30);
-  ind_read_ticker_periods(p, dos_dir, 3);  // no such set: nothing
+  ind_read_ticker_periods(p, 3);  // no such set: nothing
   EXPECT_EQ(ind_ticker_period(p, 1), 30);
 }
 
@@ -76,7 +79,7 @@ TEST_F(PeriodFiles, RefusedBytesTakeTheirDefault) {
   // byte 0 and 200 refused; 179 is the largest period taken
   write_file(file("MKT.PLT"), block_with({{10, 0}, {11, 200}, {12, 179}, {53, 0}, {54, 7}}));
   ind_default_periods(p);
-  ASSERT_EQ(ind_read_market_periods(p, dos_dir), 0);
+  ASSERT_EQ(ind_read_market_periods(p), 0);
   EXPECT_EQ(ind_market_period(p, 1), 12);
   EXPECT_EQ(ind_market_period(p, 2), 25);
   EXPECT_EQ(ind_market_period(p, 3), 179);
@@ -84,7 +87,7 @@ TEST_F(PeriodFiles, RefusedBytesTakeTheirDefault) {
   EXPECT_EQ(ind_market_period(p, 37), 7);
   // The last file read decides the shared variables.
   write_file(file("TIC.PLT"), block_with({{0, '1'}, {12, 8}, {46, 9}}));
-  ind_read_ticker_periods(p, dos_dir, 0);
+  ind_read_ticker_periods(p, 0);
   EXPECT_EQ(ind_market_period(p, 3), 8);
   EXPECT_EQ(ind_market_period(p, 37), 9);
 }
@@ -93,7 +96,7 @@ TEST_F(PeriodFiles, ShortFileReadsMissingBytesAsZero) {
   write_file(file("MKT.PLT"), block_with({{10, 30}, {11, 40}}, 12));
   ind_default_periods(p);
   p.market_only[0] = 77;
-  ASSERT_EQ(ind_read_market_periods(p, dos_dir), 0);
+  ASSERT_EQ(ind_read_market_periods(p), 0);
   EXPECT_EQ(ind_market_period(p, 1), 30);
   EXPECT_EQ(ind_market_period(p, 2), 40);
   EXPECT_EQ(ind_market_period(p, 4), 14);

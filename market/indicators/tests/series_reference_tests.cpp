@@ -338,7 +338,9 @@ TEST(SeriesHandCases, VolumeIndexAndPeriodZero) {
     ind_directional_movement(*s, n, 1, N, 1, s->high, s->low, s->close);
     EXPECT_EQ(s->adx[300], 0.0f);
   }
-  for (int n : {179, 250, 1000}) {
+  for (int n : {179, 250, 1000, INT32_MAX}) {
+    ind_macd(n, n, n, N, 1, s->close, out, out, out);
+    ind_volume_index(*s, n, N, 1, s->close);
     ind_double_average(*s, n, N, s->close);
     ind_money_flow_index(*s, n, N, out, s->high, s->low, s->close);
     ind_obv_ratio(*s, n, N, out, s->close, s->volume);
