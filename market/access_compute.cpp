@@ -137,7 +137,7 @@ int acc_compute_access_index(int mode, DayNumber current, DayNumber first, DayNu
   }
 
   std::string list_name = "TICLIST";
-  if (int rc = kf_files_exist(ml_directories().ticker, list_name)) return rc;
+  if (int rc = kf_files_exist(prm_directory(DIR_TICKER), list_name)) return rc;
   char text[KF_TEXT_SIZE] = {};
   std::string list_path = ml_ticker_list_path().substr(0, KF_TEXT_SIZE - 1);
   std::memcpy(text, list_path.data(), list_path.size());
@@ -150,7 +150,7 @@ int acc_compute_access_index(int mode, DayNumber current, DayNumber first, DayNu
   }
 
   IndicatorPeriods periods;
-  ind_read_ticker_periods(periods, prm_directory(DIR_TICKER), 0);
+  ind_read_ticker_periods(periods, 0);
   DayNumber complete = last;
   int window_end = mode == 1 ? last + 1 : std::min(first + 145, last + 1);
   const DayNumber last_trading = trading(last) ? last : trading_before(last);

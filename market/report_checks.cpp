@@ -62,11 +62,11 @@ bool market_index_exists() {
 }  // namespace
 
 int16_t rpt_check_master_lists(int type) {
-  if (!list_exists(ml_directories().ticker, "TICLIST")) return list_missing(25, "Master Ticker List not found");
-  if (type == 1 && !list_exists(ml_directories().group, "GRPLIST"))
+  if (!list_exists(prm_directory(DIR_TICKER), "TICLIST")) return list_missing(25, "Master Ticker List not found");
+  if (type == 1 && !list_exists(prm_directory(DIR_GROUP), "GRPLIST"))
     return list_missing(26, "Group/Sector List not found");
   if (type == 2)
-    return list_exists(ml_directories().account, "ACCLIST") ? 1 : list_missing(29, "Account List not found");
+    return list_exists(prm_directory(DIR_ACCOUNT), "ACCLIST") ? 1 : list_missing(29, "Account List not found");
   return market_index_exists() ? 1 : 0;
 }
 

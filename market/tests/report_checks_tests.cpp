@@ -30,7 +30,6 @@ class ReportChecks : public ::testing::Test {
     reset_platform(env);
     rpt_set_report_dir("");
     prm_params = SystemParams{};
-    ml_set_directories({"", "", "", ""});
     prm_params.data_date = dt_serial_of_date(4, 1, 1995);
     dt_date_order = DateOrder{};
   }
