@@ -16,6 +16,7 @@
 #include "market/ticker_name.h"
 #include "tools/sampledata/sample_files.h"
 #include "tools/sampledata/sample_lists.h"
+#include "tools/sampledata/sample_named.h"
 #include "tools/sampledata/sample_reports.h"
 #include "tools/sampledata/sample_random.h"
 
@@ -197,6 +198,13 @@ bool write_groups(SampleRandom& r, const SampleOptions& o, const Span& span,
     g.name = g.symbol + " Market Sector";
     lists.groups.push_back(g);
   }
+  // Stocks name their first industry group as second relative-strength symbol.
+  std::set<std::string> named;
+  for (const SampleGroup& g : lists.groups) {
+    if (g.type != 'G') continue;
+    for (const std::string& m : g.members)
+      if (named.insert(m).second && !sd_set_rs_symbols(m, "SPX", g.symbol)) return false;
+  }
   for (const SampleGroup& g : lists.groups) {
     WalkStyle style{100, 80, 100000, 5000000, false};
     auto days = walk(r, span, span.first_day, span.data_date, 100 * kUnit, 'D', style);
@@ -308,6 +316,9 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
   lists.data_date = span.data_date;
   lists.first_day = span.first_day;
   std::vector<std::string> stocks, funds;
+  if (o.named_tickers)
+    for (const char* t : {"LIN", "ST7", "ST8", "INACT", "FUND", "NOFILE", "UPX", "DNX", "JUMP", "TRL"})
+      used.insert(t);
   // Indices first, so their names are taken.
   struct IndexSeed { const char* ticker; const char* name; int64_t start; uint32_t volume; };
   const IndexSeed indices[3] = {{"INDU", "Dow Jones Industrial Average", 3800, 250000000},
@@ -373,6 +384,8 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
     }
   }
 
+  if (o.named_tickers && !sd_write_named_tickers(span.data_date, o.named_weekly, lists.tickers, error))
+    return 1;
   if (!write_market(r, span)) {
     error = "cannot write MKTDATA.DAT";
     return 1;

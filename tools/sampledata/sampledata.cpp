@@ -17,7 +17,8 @@ void usage() {
   std::fprintf(stderr,
                "usage: sampledata --dir W --seed S --stocks N --funds F --groups G --sectors K\n"
                "                  --days D --end YYYY-MM-DD [--all-current] [--mixed-formats]\n"
-               "                  [--messages DIR] [--reports] [--report-request FLAGS]\n");
+               "                  [--messages DIR] [--reports] [--report-request FLAGS]\n"
+               "                  [--named-tickers | --named-weekly]\n");
 }
 
 bool read_number(const char* text, long long lo, long long hi, long long& out) {
@@ -52,6 +53,11 @@ int main(int argc, char** argv) {
     if (flag == "--reports") {
       // Every daily stock report, the daily group and sector reports and the breakouts.
       if (o.report_request.empty()) o.report_request = "YYYYYYYYYYYYNNNNNNNNNNNNNNN";
+      continue;
+    }
+    if (flag == "--named-tickers" || flag == "--named-weekly") {
+      o.named_tickers = true;
+      o.named_weekly = o.named_weekly || flag == "--named-weekly";
       continue;
     }
     if (flag == "--mixed-formats") {

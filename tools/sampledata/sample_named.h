@@ -1,0 +1,19 @@
+// The named test tickers of a sample directory and the relative-strength
+// symbols of group members.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "common/day_numbers.h"
+#include "tools/sampledata/sample_lists.h"
+
+// Writes LIN, ST7, ST8, INACT, FUND, UPX, DNX, JUMP and TRL into the ticker
+// directory and lists them with NOFILE, which gets no file. Weekly puts ST7
+// and ST8 13 and 14 days before the report date, else 7 and 8 days before
+// the data date. false and the reason when a file cannot be written.
+bool sd_write_named_tickers(DayNumber data_date, bool weekly, std::vector<ListedTicker>& listed,
+                            std::string& error);
+
+// Sets the stock file's relative-strength symbols (8 bytes each at 80, 88).
+bool sd_set_rs_symbols(const std::string& ticker, const std::string& first,
+                       const std::string& second);
