@@ -219,3 +219,62 @@ TEST_F(AccessIndex, UnreadableHeaderIsRecreated) {
 }
 
 }  // namespace
+
+#include "tools/sampledata/sample_data.h"
+
+namespace {
+
+// A generated working directory: the last day's row against a count made
+// from each stock's own history.
+TEST(AccessIndexGenerated, LastDayRowMatchesAHandCount) {
+  TempDir dir;
+  reset_platform({{"ORV_SCREEN", dir.file("screen.log")}, {"ORV_CLOCK", "1995-01-06 18:00:00"}});
+  SampleOptions options;
+  options.dir = dir.file("w");
+  options.stocks = 30;
+  options.funds = 2;
+  options.days = 400;
+  std::string error;
+  ASSERT_EQ(sd_generate(options, error), 0) << error;
+  ScopedCwd cwd(options.dir);
+  dt_holiday_year = 0;
+  prm_read_params(0);
+  const DayNumber day = prm_params.data_date;
+  ASSERT_EQ(acc_compute_access_index(0, day, static_cast<DayNumber>(day - 30), day, 0, 20, 10, 21,
+                                     10, 5),
+            0);
+
+  int counted = 0, up = 0, down = 0;
+  char text[KF_TEXT_SIZE] = {};
+  std::string path = ml_ticker_list_path();
+  std::strcpy(text, path.c_str());
+  ASSERT_EQ(kf_call(0, 0, 'O', text, 0, nullptr, nullptr, nullptr, 0), 0);
+  TickerListRecord r{};
+  for (int found = ml_call(0, 0, 'F', text, r); found > 0; found = ml_call(0, 0, 'N', text, r)) {
+    if (r.status[0] != 'A' || r.type[0] != 'S') continue;
+    PriceFile file;
+    std::strcpy(file.ticker, r.ticker);
+    prm_params.data_date = day;
+    if (px_load_history(file, kSeriesDays, 0, 1) != 0 || ind_series.date[kSeriesDays - 1] != day)
+      continue;
+    ++counted;
+    const float now = ind_series.close[kSeriesDays - 1], before = ind_series.close[kSeriesDays - 2];
+    up += now > before;
+    down += now < before;
+  }
+  kf_call(0, 0, 'C', nullptr, 0, nullptr, nullptr, nullptr, 0);
+  ASSERT_GT(counted, 10);
+
+  AccessFile file;
+  DayNumber first, last, complete;
+  ASSERT_EQ(acc_open(day, first, last, complete, file), 0);
+  AccessRow row;
+  ASSERT_EQ(acc_read_row(1, file, day, row), 0);
+  acc_close(file);
+  EXPECT_EQ(row.stocks, counted);
+  EXPECT_EQ(row.percent[17], acc_percent(up, counted));
+  EXPECT_EQ(row.percent[18], acc_percent(down, counted));
+  EXPECT_EQ(last, day);
+}
+
+}  // namespace
