@@ -67,7 +67,8 @@ class AccessIndex : public ::testing::Test {
         day.day = static_cast<DayNumber>(d);
         day.has_data = dt_market_weekday(day.day) < 5 && (d < s.gap_from || d > s.gap_to);
         close += d == s.last ? s.last_move : ((d * 7) % 5 - 2) * 0.25;
-        day.prices = {close, close + 0.5, close - 0.5, close, 1000u + static_cast<uint32_t>(d % 97)};
+        const uint32_t volume = 1000u + static_cast<uint32_t>(d % 97);
+        day.prices = {close, close + 0.5, close - 0.5, close, volume};
         days.push_back(day);
       }
       FileImage image = sd_price_file_image(t, days);
@@ -164,7 +165,8 @@ TEST_F(AccessIndex, LongRunShowsNoticeAndStopsInTheSecondWindow) {
   ASSERT_FALSE(shots.empty());
   EXPECT_NE(shots.back().rows[17].find("Are you sure"), std::string::npos);
   EXPECT_EQ(shots.back().rows[21].substr(10, 8), "00:00:00");
-  EXPECT_NE(log.find("Updating the Access Index can be a very lengthy process."), std::string::npos);
+  EXPECT_NE(log.find("Updating the Access Index can be a very lengthy process."),
+            std::string::npos);
   EXPECT_NE(log.find("You may begin updating again at a later time"), std::string::npos);
   DayNumber first, last, complete;
   header(first, last, complete);

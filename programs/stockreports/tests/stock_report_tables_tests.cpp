@@ -65,7 +65,8 @@ TEST_F(StockTables, CreateDeletesOldIndexesAndDbfreadReadsBoth) {
              "for name, fields, head, rec in (('DQRMRPT.DBF', 56, 1825, 368),"
              " ('DCQRMRPT.DBF', 19, 641, 95)):\n"
              "    t = DBF(sys.argv[1] + '/' + name)\n"
-             "    if (len(t.fields), t.header.headerlen, t.header.recordlen) != (fields, head, rec):\n"
+             "    got = (len(t.fields), t.header.headerlen, t.header.recordlen)\n"
+             "    if got != (fields, head, rec):\n"
              "        sys.exit(name)\n");
   EXPECT_EQ(std::system(("/usr/bin/python3 " + dir.file("check.py") + " " + dir.path).c_str()), 0);
 }
