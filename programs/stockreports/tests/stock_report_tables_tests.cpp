@@ -140,7 +140,9 @@ TEST_F(StockTables, MissingIndexNamesItAndClosesEverything) {
   ASSERT_EQ(std::remove(dir.file("DQRMRPTB.NDX").c_str()), 0);
   int table = -1, indexes[kStockIndexTypes];
   std::string date, ratio;
-  EXPECT_NE(rpt_open_stock_report(0, 3, table, indexes, date, ratio), 0);
+  const int result = rpt_open_stock_report(0, 3, table, indexes, date, ratio);
+  EXPECT_NE(result, 0);
+  EXPECT_NE(result, 1);  // a file error, not missing data
   EXPECT_EQ(tbl_selected(), -1);
   EXPECT_EQ(tbl_close(0), TBL_ERR_STATE);
   for (int slot : indexes) EXPECT_EQ(slot, -1);
