@@ -10,8 +10,8 @@ work=build-release/demo
 rm -rf "$work"
 build-release/bin/sampledata --dir "$work" --seed 1 --stocks 50 --funds 5 --groups 6 --sectors 2 \
   --days 400 --end 1995-01-05
-for program in build-release/bin/*; do
-  ln -s "$(realpath "$program")" "$work/$(basename "$program")"
-done
+while read -r program; do
+  [ -n "$program" ] && ln -s "$(realpath "build-release/bin/$program")" "$work/$program"
+done < build-release/programs.txt
 cd "$work"
 exec ./QRM T 0
