@@ -62,20 +62,31 @@ bool market_index_exists() {
 }  // namespace
 
 int16_t rpt_check_master_lists(int type) {
-  if (!list_exists(prm_directory(DIR_TICKER), "TICLIST")) return list_missing(25, "Master Ticker List not found");
+  if (!list_exists(prm_directory(DIR_TICKER), "TICLIST"))
+    return list_missing(25, "Master Ticker List not found");
   if (type == 1 && !list_exists(prm_directory(DIR_GROUP), "GRPLIST"))
     return list_missing(26, "Group/Sector List not found");
   if (type == 2)
-    return list_exists(prm_directory(DIR_ACCOUNT), "ACCLIST") ? 1 : list_missing(29, "Account List not found");
+    return list_exists(prm_directory(DIR_ACCOUNT), "ACCLIST")
+               ? 1
+               : list_missing(29, "Account List not found");
   return market_index_exists() ? 1 : 0;
 }
 
 void rpt_week_bounds(DayNumber e, DayNumber& start, DayNumber& end) {
-  auto is = [](int day, int weekday) { return dt_market_weekday(static_cast<DayNumber>(day)) == weekday; };
+  auto is = [](int day, int weekday) {
+    return dt_market_weekday(static_cast<DayNumber>(day)) == weekday;
+  };
   int s = e, n = e;
   switch (dt_weekday(e)) {
-    case 0: s = e - 3; n = e + 4; break;
-    case 1: s = e - 4; n = e + 3; break;
+    case 0:
+      s = e - 3;
+      n = e + 4;
+      break;
+    case 1:
+      s = e - 4;
+      n = e + 3;
+      break;
     case 2:
       s = e - 5;
       n = (is(e + 1, 3) || is(e + 2, 4)) ? e + 2 : e;
@@ -84,9 +95,18 @@ void rpt_week_bounds(DayNumber e, DayNumber& start, DayNumber& end) {
       s = e - 6;
       n = is(e + 1, 4) ? e + 1 : e;
       break;
-    case 4: s = e - 7; n = e; break;
-    case 5: s = e - 1; n = e + 6; break;
-    default: s = e - 2; n = e + 5; break;
+    case 4:
+      s = e - 7;
+      n = e;
+      break;
+    case 5:
+      s = e - 1;
+      n = e + 6;
+      break;
+    default:
+      s = e - 2;
+      n = e + 5;
+      break;
   }
   start = static_cast<DayNumber>(s);
   end = static_cast<DayNumber>(n);
@@ -98,7 +118,8 @@ DayNumber rpt_report_date(int code, DayNumber today, DayNumber data_date) {
   cfg_expected_data_day(today, e, p, intraday);
   const bool batch = code >= 912 && code <= 914;
   if (code < 912 && (data_date == e || data_date == p)) return e;
-  if (code != 913 && code != 914 && data_date < today) cfg_expected_data_day(data_date, e, p, intraday);
+  if (code != 913 && code != 914 && data_date < today)
+    cfg_expected_data_day(data_date, e, p, intraday);
   if (!batch) return e;
   for (int guard = 0; guard < 30 && dt_market_weekday(e) == kHoliday; ++guard) --e;
   DayNumber start = 0, end = 0;
@@ -155,12 +176,13 @@ int16_t rpt_check_disk_space() {
   dlg_wait_key(kind, code);
   scr_restore_rect(8, 10, 20, 68, saved);
   mem_free(saved);
-  log_append(kLogReports, 0, "", prm_params.data_date, "Insufficient disk space - ORV system drive");
+  log_append(kLogReports, 0, "", prm_params.data_date,
+             "Insufficient disk space - ORV system drive");
   return 0;
 }
 
-int16_t rpt_check_range(int kind, std::string_view ticker, int index, double value,
-                        double* maxima, double* minima) {
+int16_t rpt_check_range(int kind, std::string_view ticker, int index, double value, double* maxima,
+                        double* minima) {
   if (std::isfinite(value) && value > -1000.0 && value < 1000.0) {
     if (index >= 0) {
       if (value > maxima[index]) maxima[index] = value;
@@ -169,7 +191,8 @@ int16_t rpt_check_range(int kind, std::string_view ticker, int index, double val
     return 0;
   }
   static const char* const kStockTags[] = {"(ST delta)", "(LT delta)", "(Vol Acc)", "(21 day OBV)"};
-  static const char* const kGroupTags[] = {"(RSR)", "(MAC)", "(DMI)", "(PVI)", "(VA)", "(volatility)"};
+  static const char* const kGroupTags[] = {"(RSR)", "(MAC)", "(DMI)",
+                                           "(PVI)", "(VA)",  "(volatility)"};
   const char* tag = "";
   if (kind == 0 && index >= 0 && index < 4) tag = kStockTags[index];
   if (kind == 1 && index >= 0 && index < 6) tag = kGroupTags[index];

@@ -31,5 +31,5 @@ int16_t rpt_check_disk_space();
 // Kind 0 stock computation, 1 group calculation: 0 when -1000 < value < 1000
 // (the index's extremes updated), else -1 after the log line (or the log's
 // error code).
-int16_t rpt_check_range(int kind, std::string_view ticker, int index, double value,
-                        double* maxima, double* minima);
+int16_t rpt_check_range(int kind, std::string_view ticker, int index, double value, double* maxima,
+                        double* minima);

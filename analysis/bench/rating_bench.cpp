@@ -48,6 +48,7 @@ const Histories& histories() {
     fs::current_path(o.dir);
     prm_read_params(0);
     for (const auto& e : fs::directory_iterator("TICKERS")) {
+      if (e.path().extension() != ".DTA") continue;
       std::string t = e.path().stem().string();
       if (t == "INDU" || t == "NYA" || t == "SPX") continue;
       PriceFile f;

@@ -67,7 +67,8 @@ class AccessIndex : public ::testing::Test {
         day.day = static_cast<DayNumber>(d);
         day.has_data = dt_market_weekday(day.day) < 5 && (d < s.gap_from || d > s.gap_to);
         close += d == s.last ? s.last_move : ((d * 7) % 5 - 2) * 0.25;
-        day.prices = {close, close + 0.5, close - 0.5, close, 1000u + static_cast<uint32_t>(d % 97)};
+        const uint32_t volume = 1000u + static_cast<uint32_t>(d % 97);
+        day.prices = {close, close + 0.5, close - 0.5, close, volume};
         days.push_back(day);
       }
       FileImage image = sd_price_file_image(t, days);
@@ -164,7 +165,8 @@ TEST_F(AccessIndex, LongRunShowsNoticeAndStopsInTheSecondWindow) {
   ASSERT_FALSE(shots.empty());
   EXPECT_NE(shots.back().rows[17].find("Are you sure"), std::string::npos);
   EXPECT_EQ(shots.back().rows[21].substr(10, 8), "00:00:00");
-  EXPECT_NE(log.find("Updating the Access Index can be a very lengthy process."), std::string::npos);
+  EXPECT_NE(log.find("Updating the Access Index can be a very lengthy process."),
+            std::string::npos);
   EXPECT_NE(log.find("You may begin updating again at a later time"), std::string::npos);
   DayNumber first, last, complete;
   header(first, last, complete);
@@ -216,6 +218,65 @@ TEST_F(AccessIndex, UnreadableHeaderIsRecreated) {
   EXPECT_EQ(acc_read_row(0, f, 3000, row), 0);  // past the end: zeros
   EXPECT_EQ(row.stocks, 0);
   acc_close(f);
+}
+
+}  // namespace
+
+#include "tools/sampledata/sample_data.h"
+
+namespace {
+
+// A generated working directory: the last day's row against a count made
+// from each stock's own history.
+TEST(AccessIndexGenerated, LastDayRowMatchesAHandCount) {
+  TempDir dir;
+  reset_platform({{"ORV_SCREEN", dir.file("screen.log")}, {"ORV_CLOCK", "1995-01-06 18:00:00"}});
+  SampleOptions options;
+  options.dir = dir.file("w");
+  options.stocks = 30;
+  options.funds = 2;
+  options.days = 400;
+  std::string error;
+  ASSERT_EQ(sd_generate(options, error), 0) << error;
+  ScopedCwd cwd(options.dir);
+  dt_holiday_year = 0;
+  prm_read_params(0);
+  const DayNumber day = prm_params.data_date;
+  ASSERT_EQ(acc_compute_access_index(0, day, static_cast<DayNumber>(day - 30), day, 0, 20, 10, 21,
+                                     10, 5),
+            0);
+
+  int counted = 0, up = 0, down = 0;
+  char text[KF_TEXT_SIZE] = {};
+  std::string path = ml_ticker_list_path();
+  std::strcpy(text, path.c_str());
+  ASSERT_EQ(kf_call(0, 0, 'O', text, 0, nullptr, nullptr, nullptr, 0), 0);
+  TickerListRecord r{};
+  for (int found = ml_call(0, 0, 'F', text, r); found > 0; found = ml_call(0, 0, 'N', text, r)) {
+    if (r.status[0] != 'A' || r.type[0] != 'S') continue;
+    PriceFile file;
+    std::strcpy(file.ticker, r.ticker);
+    prm_params.data_date = day;
+    if (px_load_history(file, kSeriesDays, 0, 1) != 0 || ind_series.date[kSeriesDays - 1] != day)
+      continue;
+    ++counted;
+    const float now = ind_series.close[kSeriesDays - 1], before = ind_series.close[kSeriesDays - 2];
+    up += now > before;
+    down += now < before;
+  }
+  kf_call(0, 0, 'C', nullptr, 0, nullptr, nullptr, nullptr, 0);
+  ASSERT_GT(counted, 10);
+
+  AccessFile file;
+  DayNumber first, last, complete;
+  ASSERT_EQ(acc_open(day, first, last, complete, file), 0);
+  AccessRow row;
+  ASSERT_EQ(acc_read_row(1, file, day, row), 0);
+  acc_close(file);
+  EXPECT_EQ(row.stocks, counted);
+  EXPECT_EQ(row.percent[17], acc_percent(up, counted));
+  EXPECT_EQ(row.percent[18], acc_percent(down, counted));
+  EXPECT_EQ(last, day);
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ bool sd_write_report_files(const std::string& request, std::string& error) {
                   {"LWPAGEBK.IDX", "N"},
                   {"GENRPTS.IDX", "N"}};
   bool ok = true;
-  for (const auto& file : settings) ok = ok && sd_write_new_file(dir + file.name, dos_lines({file.line}));
+  for (const auto& file : settings)
+    ok = ok && sd_write_new_file(dir + file.name, dos_lines({file.line}));
   const std::string saved = rpt_report_dir();
   rpt_set_report_dir(dir);
   for (int weekly = 0; weekly <= 1 && ok; ++weekly) {

@@ -65,7 +65,8 @@ TEST_F(StockTables, CreateDeletesOldIndexesAndDbfreadReadsBoth) {
              "for name, fields, head, rec in (('DQRMRPT.DBF', 56, 1825, 368),"
              " ('DCQRMRPT.DBF', 19, 641, 95)):\n"
              "    t = DBF(sys.argv[1] + '/' + name)\n"
-             "    if (len(t.fields), t.header.headerlen, t.header.recordlen) != (fields, head, rec):\n"
+             "    got = (len(t.fields), t.header.headerlen, t.header.recordlen)\n"
+             "    if got != (fields, head, rec):\n"
              "        sys.exit(name)\n");
   EXPECT_EQ(std::system(("/usr/bin/python3 " + dir.file("check.py") + " " + dir.path).c_str()), 0);
 }
@@ -139,7 +140,9 @@ TEST_F(StockTables, MissingIndexNamesItAndClosesEverything) {
   ASSERT_EQ(std::remove(dir.file("DQRMRPTB.NDX").c_str()), 0);
   int table = -1, indexes[kStockIndexTypes];
   std::string date, ratio;
-  EXPECT_NE(rpt_open_stock_report(0, 3, table, indexes, date, ratio), 0);
+  const int result = rpt_open_stock_report(0, 3, table, indexes, date, ratio);
+  EXPECT_NE(result, 0);
+  EXPECT_NE(result, 1);  // a file error, not missing data
   EXPECT_EQ(tbl_selected(), -1);
   EXPECT_EQ(tbl_close(0), TBL_ERR_STATE);
   for (int slot : indexes) EXPECT_EQ(slot, -1);
