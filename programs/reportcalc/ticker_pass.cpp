@@ -54,16 +54,20 @@ void draw_progress(int weekly) {
   scr_clear();
   const std::string title = " ORV Lodestock ";
   scr_write_at(0, (80 - static_cast<int>(title.size())) / 2, scr_color(0), scr_color(1), title);
-  scr_draw_box(1, 23, 0, 79, 3, scr_color(13), scr_color(14), scr_color(15),
-               std::string(" Generating ") + (weekly ? "Weekly" : "Daily") + " Reports ");
-  scr_separator_line(3, 0, 80, scr_color(13), scr_color(14));
+  const std::string box_title = std::string(" Generating ") + (weekly ? "Weekly" : "Daily") + " Reports ";
+  scr_draw_box(1, 23, 0, 79, 3, scr_color(13), scr_color(14), scr_color(15), box_title);
+  scr_separator_line(3, 0, 79, scr_color(13), scr_color(14));
+  const int title_left = (80 - static_cast<int>(box_title.size())) / 2;
+  const int title_right = title_left + static_cast<int>(box_title.size());
   for (int row = 2; row <= 22; ++row)
     if (row != 3) draw_bars(row);
   const char joints[3][2] = {{1, '\xD1'}, {3, '\xC5'}, {23, '\xCF'}};
   for (const auto& j : joints) {
     const char c[2] = {j[1], 0};
-    scr_write_at(j[0], 12, scr_color(13), scr_color(14), c);
-    scr_write_at(j[0], 51, scr_color(13), scr_color(14), c);
+    for (int column : {12, 51})
+      // The box title keeps its letters.
+      if (j[0] != 1 || column < title_left - 1 || column > title_right)
+        scr_write_at(j[0], column, scr_color(13), scr_color(14), c);
   }
   scr_write_at(2, 2, scr_color(0), scr_color(1), "ticker");
   scr_write_at(2, 14, scr_color(0), scr_color(1), "name");
