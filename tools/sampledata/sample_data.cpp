@@ -16,6 +16,7 @@
 #include "market/ticker_name.h"
 #include "tools/sampledata/sample_files.h"
 #include "tools/sampledata/sample_lists.h"
+#include "tools/sampledata/sample_reports.h"
 #include "tools/sampledata/sample_random.h"
 
 namespace fs = std::filesystem;
@@ -385,6 +386,7 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
     error = "cannot write the period files";
     return 1;
   }
+  if (!o.report_request.empty() && !sd_write_report_files(o.report_request, error)) return 1;
   return copy_messages(o.messages_dir, target, error) ? 0 : 1;
 }
 
