@@ -6,7 +6,8 @@
 
 #include "common/date_texts.h"
 #include "common/text_format.h"
-#include "programs/reportcalc/shared_series.h"
+#include "analysis/close_series.h"
+#include "analysis/group_rules.h"
 
 namespace {
 
@@ -15,9 +16,7 @@ constexpr int kMaStart = 200;
 
 // The indicator outputs of one ticker beside the shared working arrays.
 struct TickerSeries {
-  float macd_line[IND_DAYS], macd_signal[IND_DAYS], macd_histogram[IND_DAYS];
-  float di_difference[IND_SLOTS];
-  float obv_ratio[IND_DAYS], money_flow[IND_DAYS];
+  GroupRatingSeries group;
   float relative_strength[IND_DAYS];
   float average[IND_DAYS];
 };
@@ -45,11 +44,11 @@ double change_to(const IndicatorWork& w, float p) {
   return p >= 1.0f ? (static_cast<double>(w.close[kLast]) / p - 1.0) * 100.0 : 0.0;
 }
 
-void group_score(const GroupRatingInputs& g, IndicatorWork&, double& ts, double& dts) {
+void group_score(const IndicatorWork& w, double& ts, double& dts) {
   double score[2];
   for (int i = 0; i < 2; ++i) {
     float up, neutral, down;
-    calc_rate_group_day(g, CALC_LAST_DAY - 1 + i, up, neutral, down);
+    er_rate_group_day(w, t.group, CALC_LAST_DAY - 1 + i, up, neutral, down);
     score[i] = down * 100.0f > up * 100.0f ? -(down * 100.0f) : up * 100.0f;
   }
   ts = score[1];
@@ -129,25 +128,16 @@ void rpt_compute_stock_values(IndicatorWork& w, StockRatingSeries& r, DayRatings
   const IndicatorPeriods& p = *in.periods;
   out.price = price_text(w.close[kLast], in.price_format);
 
-  // The indicator columns first: the rating series rebuild what they share.
-  ind_macd(ind_ticker_period(p, 1), ind_ticker_period(p, 2), ind_ticker_period(p, 3), IND_SLOTS, 1,
-           w.close, t.macd_line, t.macd_signal, t.macd_histogram);
-  out.mac = t.macd_histogram[CALC_LAST_DAY];
-  ind_directional_movement(w, ind_ticker_period(p, 4), 0, IND_SLOTS, 1, w.high, w.low, w.close);
-  std::copy(std::begin(w.di_difference), std::end(w.di_difference), t.di_difference);
-  out.dmi = t.di_difference[kLast];
-  ind_directional_movement(w, ind_ticker_period(p, 5), 1, IND_SLOTS, 1, w.high, w.low, w.close);
-  ind_volume_index(w, ind_ticker_period(p, 9), IND_SLOTS, 1, w.close);
+  // The indicator columns first: MACD (periods 1-3), DI difference (4), ADX
+  // (5), the volume index (9), and VA's OBV (8) and money-flow (7) ratios.
+  ind_compute_group_series(w, t.group, p);
+  out.mac = t.group.macd_hist[CALC_LAST_DAY];
+  out.dmi = w.di_difference[kLast];
   out.pvi = w.volume_rise[kLast] - w.volume_rise_avg[kLast];
-  ind_obv_ratio(w, ind_ticker_period(p, 8), IND_SLOTS, t.obv_ratio, w.close, w.volume);
-  ind_money_flow_ratio(w, ind_ticker_period(p, 7), IND_SLOTS, t.money_flow, w.high, w.low, w.close);
-  out.va = (t.obv_ratio[CALC_LAST_DAY] + t.money_flow[CALC_LAST_DAY]) * 0.5;
-  calc_relative_strength(w.close, in.market_close, t.relative_strength);
+  out.va = (t.group.obv_ratio[CALC_LAST_DAY] + t.group.mfr[CALC_LAST_DAY]) * 0.5;
+  ind_relative_strength_base100(IND_SLOTS, w.close, in.market_close, t.relative_strength, 0);
   out.rsr = t.relative_strength[CALC_LAST_DAY];
-  const GroupRatingInputs g{t.macd_line,       t.macd_histogram, t.money_flow,
-                            t.obv_ratio,       t.di_difference,  w.adx,
-                            w.volume_rise,     w.volume_rise_avg};
-  group_score(g, w, out.ts, out.dts);
+  group_score(w, out.ts, out.dts);
 
   ind_build_rating_series(w, r, 0, IND_SLOTS, IND_DAYS, 1);
   ratings.reset(w, r);

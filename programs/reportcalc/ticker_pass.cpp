@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "analysis/close_series.h"
 #include "common/date_texts.h"
 #include "common/error_log.h"
 #include "common/keyboard.h"
@@ -23,7 +24,6 @@
 #include "market/ticker_name.h"
 #include "platform/tables/tables.h"
 #include "programs/reportcalc/rs_symbols.h"
-#include "programs/reportcalc/shared_series.h"
 #include "programs/stockreports/stock_report_tables.h"
 
 namespace {
@@ -243,7 +243,7 @@ int rpt_compute_ticker_rows(DayNumber today, int weekly, int table, int control,
 
   std::string list = "TICLIST";
   if (kf_files_exist(prm_directory(DIR_TICKER), list) != 0) return 1;
-  if (calc_load_market_closes(weekly, market_close) != 0) return 1;
+  if (px_load_close_series(IND_SLOTS, weekly, 1, "", market_close) != 0) return 1;
   IndicatorPeriods periods;
   if (ind_read_ticker_periods(periods, 0) != 0) return 1;
   char text[KF_TEXT_SIZE] = {};
@@ -285,7 +285,7 @@ int rpt_compute_ticker_rows(DayNumber today, int weekly, int table, int control,
     rpt_compute_stock_values(work, rating, day_ratings, in, v);
     scr_write_at(row, 55, scr_color(0), scr_color(1), whole_percent(v.up_rating));
     scr_write_at(row, 66, scr_color(0), scr_color(1), whole_percent(v.down_rating));
-    const int breakout = calc_breakout_within(work, ticker, breakout_steps);
+    const int breakout = trl_breakout_within(work, ticker, breakout_steps, PX_STOCK);
 
     tbl_select(table);
     if (tbl_append_blank() != 0 || write_record(rec, ticker, v, breakout, maxima, minima) != 0 ||
