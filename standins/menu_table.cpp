@@ -6,6 +6,8 @@ const MenuFunction kMenuFunctions[] = {
     {"commstart.EXE", 1312, "Communications: update without reports"},
     {"commstart.EXE", 1392, "Communications: weekly update"},
     {"commstart.EXE", 1440, "Communications: fundamentals update"},
+    {"QRMMOD3C.EXE", 17, "Stock reports: compute the daily tables"},
+    {"QRMMOD3C.EXE", 33, "Stock reports: compute the weekly tables"},
 };
 
 const int kMenuFunctionCount = sizeof kMenuFunctions / sizeof kMenuFunctions[0];
