@@ -41,6 +41,41 @@ bool read_record(int year) {
 
 DayNumber day_of(int day, int month, int year) { return dt_serial_of_date(day, month, year); }
 
+// The years of a run kept in memory: a history walk crosses a year end two
+// to eight times per ticker, and each crossing would read the file again.
+// Starting afresh (dt_holiday_year 0) forgets them.
+struct CachedYear {
+  int year = 0;
+  HolidayTable table;
+};
+constexpr int kCachedYears = 16;
+CachedYear cached_years[kCachedYears];
+int next_cached = 0;
+
+void forget_years() {
+  for (CachedYear& c : cached_years) c.year = 0;
+  next_cached = 0;
+}
+
+void remember_year(int year) {
+  for (CachedYear& c : cached_years)
+    if (c.year == year) {
+      c.table = dt_holidays;
+      return;
+    }
+  cached_years[next_cached] = {year, dt_holidays};
+  next_cached = (next_cached + 1) % kCachedYears;
+}
+
+bool recall_year(int year) {
+  for (const CachedYear& c : cached_years)
+    if (c.year == year) {
+      dt_holidays = c.table;
+      return true;
+    }
+  return false;
+}
+
 // The n-th given weekday (0 Monday) of a month.
 DayNumber nth_weekday(int year, int month, int weekday, int n) {
   long first = dt_serial_wide(1, month, year);
@@ -111,6 +146,9 @@ int dt_save_holidays(int year) {
          plat_write_full(fd, record, sizeof record) == kHolidayRecordBytes;
     if (plat_close(fd) != 0) ok = false;
   }
+  // The kept copy follows the file: the year is read again next time.
+  for (CachedYear& c : cached_years)
+    if (c.year == year) c.year = 0;
   if (!ok) {
     dt_clear_holidays();
     return 0;
@@ -138,7 +176,11 @@ int dt_market_weekday(DayNumber d) {
   const int weekday = dt_weekday(d);
   if (year < kHolidayFirstYear) return weekday;
   if (year != dt_holiday_year) {
-    dt_load_holidays(year);
+    if (dt_holiday_year == 0) forget_years();
+    if (!recall_year(year)) {
+      dt_load_holidays(year);
+      remember_year(year);
+    }
     dt_holiday_year = year;
   }
   for (DayNumber holiday : dt_holidays.days)

@@ -114,3 +114,27 @@ TEST(MarketCalendar, ForeignShortOrUnwritableRecordsTakeTheDefaults) {
   EXPECT_EQ(dt_holidays.days[2], 0);  // a failed save clears
   EXPECT_EQ(dt_market_weekday(dt_serial_of_date(1, 1, 1969)), 2);  // before 1970: no holidays
 }
+
+TEST(MarketCalendar, YearsOfARunAreKeptUntilAFreshStart) {
+  CalendarDir cd;
+  DayNumber snow[kHolidays] = {5482};  // 3 January 1995
+  DayNumber none[kHolidays] = {};
+  auto write_years = [&](const DayNumber* days1995) {
+    write_file(cd.dir.file("HOLIDAY.IDX"), std::string(24 * kHolidayRecordBytes, '\0') +
+                                               holiday_record(1994, "", none) +
+                                               holiday_record(1995, "", days1995));
+  };
+  write_years(snow);
+  EXPECT_EQ(dt_market_weekday(5482), 7);
+  EXPECT_EQ(dt_market_weekday(5480), 6);  // 1 January 1995, then 1994
+  EXPECT_EQ(dt_market_weekday(dt_serial_of_date(30, 12, 1994)), 4);
+  write_years(none);
+  EXPECT_EQ(dt_market_weekday(5482), 7);  // the kept year, not the file
+  dt_holiday_year = 0;
+  EXPECT_EQ(dt_market_weekday(5482), 1);
+  // A saved year is read again.
+  dt_market_weekday(dt_serial_of_date(30, 12, 1994));
+  std::memcpy(dt_holidays.days, snow, sizeof snow);
+  ASSERT_EQ(dt_save_holidays(1995), 1);
+  EXPECT_EQ(dt_market_weekday(5482), 7);
+}

@@ -44,7 +44,7 @@ std::string rpt_format_hundredths(double value) {
     ++whole;
     digits -= 100;
   }
-  char text[32];
+  char text[64];
   std::snprintf(text, sizeof text, "%s%ld.%02ld", negative && (whole || digits) ? "-" : "", whole,
                 digits);
   std::string out = text;

@@ -1,0 +1,105 @@
+// reportbench: times QRMMOD3C over generated directories of 1,000 and 10,000
+// active, current stocks against a pass that only reads their price files.
+// Usage: reportbench [--sizes N,N...] [--keep DIR]
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/sampledata/sample_data.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double seconds_since(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+std::vector<fs::path> price_files(const fs::path& dir) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(dir / "TICKERS"))
+    if (e.path().extension() == ".DTA") out.push_back(e.path());
+  return out;
+}
+
+// Opens and reads every price file whole, as the load would find them.
+long read_all(const std::vector<fs::path>& files) {
+  static char buffer[1 << 16];
+  long bytes = 0;
+  for (const fs::path& p : files) {
+    const int fd = open(p.c_str(), O_RDONLY);
+    if (fd < 0) continue;
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) bytes += n;
+    close(fd);
+  }
+  return bytes;
+}
+
+fs::path self_dir() {
+  std::error_code ec;
+  return fs::read_symlink("/proc/self/exe", ec).parent_path();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> sizes = {1000, 10000};
+  std::string keep;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string flag = argv[i];
+    if (flag == "--sizes") {
+      sizes.clear();
+      for (const char* s = argv[i + 1]; *s;) {
+        sizes.push_back(std::atoi(s));
+        while (*s && *s != ',') ++s;
+        if (*s) ++s;
+      }
+    } else if (flag == "--keep") {
+      keep = argv[i + 1];
+    }
+  }
+  const fs::path bin = self_dir();
+  std::printf("%8s %14s %14s %8s\n", "stocks", "s/ticker calc", "s/ticker read", "ratio");
+  for (int n : sizes) {
+    const fs::path dir = keep.empty() ? fs::temp_directory_path() / ("reportbench_" + std::to_string(n) + "_" + std::to_string(getpid()))
+                                      : fs::path(keep) / std::to_string(n);
+    SampleOptions o;
+    o.dir = dir.string();
+    o.seed = 7;
+    o.stocks = n;
+    o.funds = 0;
+    o.days = 400;
+    o.end_year = 1995, o.end_month = 1, o.end_day = 4;
+    o.all_current = true;
+    o.report_request = "YYYYYYYYYYYYNNNNNNNNNNNNNNN";
+    std::string error;
+    if (sd_generate(o, error) != 0) {
+      std::fprintf(stderr, "reportbench: %s\n", error.c_str());
+      return 1;
+    }
+    fs::create_symlink(bin / "QRMMOD3C", dir / "QRMMOD3C");
+    fs::create_symlink(bin / "standin_recorder", dir / "QRMMOD3D");
+    const std::vector<fs::path> files = price_files(dir);
+    read_all(files);  // warm the cache
+    const std::string command = "cd '" + dir.string() +
+                                "' && ORV_SCREEN=/dev/null ORV_KEYS= ORV_CLOCK='1995-01-05 10:00:00' "
+                                "./QRMMOD3C X 912 YYYYYYYYYYYYNNNNNNNNNNNNNNN 0 >/dev/null 2>&1";
+    auto t0 = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "reportbench: QRMMOD3C failed\n");
+    const double calc = seconds_since(t0);
+    t0 = std::chrono::steady_clock::now();
+    read_all(files);
+    const double read = seconds_since(t0);
+    const double count = static_cast<double>(files.size());
+    std::printf("%8d %14.6f %14.6f %8.1f\n", n, calc / count, read / count, calc / read);
+    std::fflush(stdout);
+    if (keep.empty()) fs::remove_all(dir);
+  }
+  return 0;
+}
