@@ -116,3 +116,17 @@ TEST_F(GroupTables, ProgressScreen) {
   EXPECT_TRUE(v[(2 * 80 + 33) * 2 + 1] & 0x80);  // blinking
   EXPECT_EQ(text(2, 55, 23), "ts    dts      er   num");
 }
+
+TEST_F(GroupTables, DamagedControlRecordGivesEmptyTexts) {
+  tbl_select(control);
+  ASSERT_EQ(tbl_append_blank(), 0);
+  tbl_put_number(rpt_group_summary_refs.ts_up, 3);
+  tbl_put_number(rpt_group_summary_refs.total, -2);
+  tbl_write_record();
+  tbl_close_all();
+  std::string date = "x", groups, sectors;
+  ASSERT_EQ(rpt_read_group_summary(0, date, groups, sectors), 0);
+  EXPECT_EQ(date, "");
+  EXPECT_EQ(groups, "Score  0+ 0-    Delta  0+ 0-    Ave Delta  0+ 0-");
+  EXPECT_EQ(sectors, groups);
+}
