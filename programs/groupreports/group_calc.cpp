@@ -119,11 +119,6 @@ int store_checked(const TableFieldRef& value_ref, const TableFieldRef& weight_re
   return rc;
 }
 
-float score_of(float up, float down) {
-  const float u = up * 100.0f, d = down * 100.0f;
-  return d > u ? -d : u;
-}
-
 bool is_sector(const std::string& type) { return !type.empty() && type[0] == 'S'; }
 
 class ProgressLines {
@@ -143,6 +138,15 @@ class ProgressLines {
 };
 
 }  // namespace
+
+float rpt_group_score(float up, float down) {
+  const float u = up * 100.0f, d = down * 100.0f;
+  return d > u ? -d : u;
+}
+
+long rpt_average_delta(double sum, long count) {
+  return count > 0 ? static_cast<long>(sum / static_cast<double>(count) + 0.5) : 0;
+}
 
 std::string rpt_member_number_text(int count) {
   if (count > 99) return "**";
@@ -351,9 +355,9 @@ int16_t rpt_compute_group_rows(int weekly, int table, int control, double* group
 
         float up, neutral, down;
         er_rate_group_day(*work, *series, kLastDay - 1, up, neutral, down);
-        const float before = score_of(up, down);
+        const float before = rpt_group_score(up, down);
         er_rate_group_day(*work, *series, kLastDay, up, neutral, down);
-        const float ts = score_of(up, down);
+        const float ts = rpt_group_score(up, down);
         const float dts = ts - before;
         tbl_put_number(r.ts, ts);
         tbl_put_number(r.dts, dts);
@@ -422,8 +426,8 @@ int16_t rpt_compute_group_rows(int weekly, int table, int control, double* group
     tbl_select(control);
     const GroupSummaryFieldRefs& c = rpt_group_summary_refs;
     for (KindTotals& t : totals) {
-      const long adts_up = t.dts_up > 0 ? static_cast<long>(t.up_sum / t.dts_up + 0.5) : 0;
-      const long adts_dn = t.dts_dn > 0 ? static_cast<long>(t.dn_sum / t.dts_dn + 0.5) : 0;
+      const long adts_up = rpt_average_delta(t.up_sum, t.dts_up);
+      const long adts_dn = rpt_average_delta(t.dn_sum, t.dts_dn);
       result = static_cast<int16_t>(tbl_append_blank());
       if (result != 0) break;
       tbl_put_date(c.rpt_date, dt_serial_to_layout_text(4, latest));

@@ -46,5 +46,10 @@ std::vector<std::string> rpt_group_member_symbols(char type, const char* slots);
 // The weighting pass over the rows of one kind (groups: every type but 'S').
 void rpt_compute_group_weights(int group_flag, const double* maxima, const double* minima);
 
+// A day's score: up x 100, or -(down x 100) when that is larger.
+float rpt_group_score(float up, float down);
+// The mean of a sum of deltas, + 0.5 and cut (0 without a count).
+long rpt_average_delta(double sum, long count);
+
 // NUMBER's text: right-aligned in 2 columns, "**" above 99.
 std::string rpt_member_number_text(int count);

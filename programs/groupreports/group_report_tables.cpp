@@ -11,6 +11,7 @@
 #include "market/report_bindings.h"
 #include "market/report_fields.h"
 #include "market/report_paths.h"
+#include "market/report_table_date.h"
 #include "platform/files.h"
 #include "platform/tables/tables.h"
 
@@ -27,18 +28,6 @@ void delete_old_indexes(int weekly) {
     for (int tries = 0; tries < 16 && plat_delete(path) == 0; ++tries) {
     }
   }
-}
-
-bool valid_table_date(const std::string& text) {
-  if (text.size() != 8) return false;
-  for (char c : text)
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  const int year = std::stoi(text.substr(0, 4));
-  const int month = std::stoi(text.substr(4, 2));
-  const int day = std::stoi(text.substr(6, 2));
-  if (month < 1 || month > 12 || day < 1 || day > dt_month_length(year, month)) return false;
-  const long serial = dt_serial_wide(day, month, year);
-  return serial >= kDayNumberMin && serial <= kDayNumberMax;
 }
 
 std::string percent_of(long part, long total) {
@@ -120,7 +109,7 @@ void rpt_group_summary_texts(std::string& date_text, std::string& groups_line,
   GroupSummaryCounts groups, sectors;
   if (tbl_go_top() == TBL_OK) {
     const std::string date = tbl_date(rpt_group_summary_refs.rpt_date);
-    if (valid_table_date(date)) date_text = dt_serial_to_text(dt_layout_text_to_serial(4, date));
+    if (rpt_valid_table_date(date)) date_text = dt_serial_to_text(dt_layout_text_to_serial(4, date));
     groups = read_counts();
     if (tbl_skip(1) == TBL_OK) sectors = read_counts();
   }

@@ -15,6 +15,7 @@
 #include "market/report_bindings.h"
 #include "market/report_paths.h"
 #include "platform/tables/tables.h"
+#include "platform/video.h"
 #include "programs/groupreports/group_calc.h"
 #include "programs/groupreports/group_report_tables.h"
 #include "testsupport/testsupport.h"
@@ -44,9 +45,13 @@ struct GroupCalc : ::testing::Test {
     ASSERT_EQ(sd_generate(o, error), 0) << error;
     dt_holiday_year = 0;
   }
-  void start(const std::string& keys = "x x x x x x", const std::string& clock = "1995-01-06 10:00:00") {
+  void start(const std::string& keys = "x x x x x x", const std::string& clock = "1995-01-06 10:00:00",
+             const std::string& disk_free = "") {
     fs::current_path(w);
-    reset_platform({{"ORV_SCREEN", w + "/screen.log"}, {"ORV_CLOCK", clock}, {"ORV_KEYS", keys}});
+    std::map<std::string, std::string> env = {
+        {"ORV_SCREEN", w + "/screen.log"}, {"ORV_CLOCK", clock}, {"ORV_KEYS", keys}};
+    if (!disk_free.empty()) env["ORV_DISK_FREE"] = disk_free;
+    reset_platform(env);
     dt_holiday_year = 0;
     prm_read_params(0);
     msg_set_file("VEDIVU3.MSG");
@@ -178,6 +183,31 @@ TEST_F(GroupCalc, NoDataAndEscapeLeaveNoControlTable) {
   EXPECT_EQ(rpt_run_group_calc_stage(0, criteria), 3);
   EXPECT_NE(read_file("screen.log").find("No Report Data"), std::string::npos);
   EXPECT_FALSE(exists(0, GROUP_FILE_CONTROL));
+}
+
+TEST_F(GroupCalc, ShortDiskStopsBeforeThePass) {
+  generate(2, 1);
+  start("x x x", "1995-01-06 10:00:00", "100");
+  EXPECT_EQ(rpt_run_group_calc_stage(0, criteria), 1);
+  EXPECT_FALSE(exists(0, GROUP_FILE_CONTROL));
+  EXPECT_NE(read_file("COMM.ER").find("Insufficient disk space"), std::string::npos);
+}
+
+TEST_F(GroupCalc, ProgressLinesScrollAndTheWeightBoxIsRestored) {
+  generate(16, 3);
+  start();
+  ASSERT_EQ(rpt_run_group_calc_stage(0, criteria), 0);
+  const uint8_t* v = video_memory();
+  auto ch = [&](int row, int col) { return v[(row * 80 + col) * 2]; };
+  for (int row : {4, 21, 22}) {
+    EXPECT_EQ(ch(row, 12), 179) << row;
+    EXPECT_EQ(ch(row, 51), 179) << row;
+    EXPECT_NE(ch(row, 2), ' ') << row;  // a symbol on every line
+  }
+  EXPECT_EQ(ch(23, 12), 207);
+  std::string box;
+  for (int c = 24; c < 57; ++c) box.push_back(static_cast<char>(ch(13, c)));
+  EXPECT_EQ(box.find("Calculating"), std::string::npos);
 }
 
 TEST_F(GroupCalc, EscapeStopsThePass) {
