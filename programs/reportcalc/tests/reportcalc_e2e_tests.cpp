@@ -379,3 +379,36 @@ TEST_F(CalcE2E, MissingIndexRebuilderShowsTheFunctionError) {
   EXPECT_TRUE(shown);
   EXPECT_EQ(shots.back().event, "exit 0");
 }
+
+TEST_F(CalcE2E, BadPriceFilesAndMarketIndexSymbols) {
+  TempDir dir;
+  generate(dir.path, "0", "--named-tickers");
+  const std::string tickers = dir.file("TICKERS/");
+  std::string cut = read_file(tickers + "UPX.DTA");
+  write_file(tickers + "UPX.DTA", cut.substr(0, 700));                    // cut inside the days
+  write_file(tickers + "DNX.DTA", std::string(read_file(tickers + "DNX.DTA").size(), '\0'));
+  std::string swapped = read_file(tickers + "TRL.DTA");
+  std::swap(swapped[72], swapped[74]);  // first day after the last
+  std::swap(swapped[73], swapped[75]);
+  write_file(tickers + "TRL.DTA", swapped);
+  write_file(dir.file("REPORTS/MARKET.IDX"), "..\\TICKERS\\LIN\r\n");
+  RunOptions opt;
+  opt.clock = kClock;
+  RunResult r = run_program(dir.path, "QRMMOD3C", {"X", "912", kRequest, "0"}, opt);
+  EXPECT_EQ(start_lines(r.log).back(), "QRMMOD3D X 912 " + kRequest + " 0");
+  const auto rows = read_table(dir.path, "DQRMRPT.DBF");
+  EXPECT_NE(find(rows, "LIN"), nullptr);
+  for (const char* gone : {"DNX", "TRL"}) EXPECT_EQ(find(rows, gone), nullptr) << gone;
+  for (const Record& row : rows)
+    for (const auto& [name, text] : row.text) EXPECT_EQ(text.find("nan"), std::string::npos) << name;
+  check_weights(rows);
+
+  // Neither the named index nor SPX: the pass ends before any record.
+  fs::remove(tickers + "SPX.DTA");
+  write_file(dir.file("REPORTS/MARKET.IDX"), "NOSUCH\r\n");
+  r = run_program(dir.path, "QRMMOD3C", {"X", "912", kRequest, "0"}, opt);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(start_lines(r.log).size(), 1u);
+  EXPECT_TRUE(read_table(dir.path, "DQRMRPT.DBF").empty());
+  EXPECT_FALSE(fs::exists(dir.file("REPORTS/DCQRMRPT.DBF")));
+}
