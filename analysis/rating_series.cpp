@@ -3,6 +3,7 @@
 #include "analysis/rating_series.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "market/indicators/indicator_math.h"
@@ -71,10 +72,31 @@ void ind_rsi(int n, int end, int /*start*/, float* out, const float* x) {
 
 namespace {
 
+// Highest or lowest of the 125 values ending at each index, kept in a
+// queue of candidates: every index enters and leaves once.
+void window_extreme(const float* in, float* out, int end, bool highest) {
+  int queue[IND_SLOTS];
+  int head = 0, tail = 0;
+  for (int i = 0; i < end; ++i) {
+    while (tail > head && (highest ? in[queue[tail - 1]] <= in[i] : in[queue[tail - 1]] >= in[i]))
+      --tail;
+    queue[tail++] = i;
+    if (queue[head] < i - 124) ++head;
+    if (i >= 55) out[i] = in[queue[head]];
+  }
+}
+
 void channel(const float* hi_in, const float* lo_in, float* hi_out, float* lo_out, int end) {
   std::memset(hi_out, 0, IND_SLOTS * sizeof(float));
   std::memset(lo_out, 0, IND_SLOTS * sizeof(float));
   end = ind_clamp_end(end);
+  const bool finite = std::all_of(hi_in, hi_in + end, [](float x) { return std::isfinite(x); }) &&
+                      std::all_of(lo_in, lo_in + end, [](float x) { return std::isfinite(x); });
+  if (finite) {
+    window_extreme(hi_in, hi_out, end, true);
+    window_extreme(lo_in, lo_out, end, false);
+    return;
+  }
   for (int i = 55; i < end; ++i) {
     int from = std::max(i - 124, 0);
     hi_out[i] = *std::max_element(hi_in + from, hi_in + i + 1);
