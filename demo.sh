@@ -8,7 +8,8 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DORV_TESTS=OFF
 cmake --build build
 work=build/demo
 rm -rf "$work"
-mkdir -p "$work"
+build/bin/sampledata --dir "$work" --seed 1 --stocks 50 --funds 5 --groups 6 --sectors 2 \
+  --days 400 --end 1995-01-05
 for program in build/bin/*; do
   ln -s "$(realpath "$program")" "$work/$(basename "$program")"
 done

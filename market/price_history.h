@@ -1,0 +1,50 @@
+// Price-history files of tickers (.DTA) and groups (.IDD): opening by
+// ticker, the day reader, header write-back and the 346-slot history load.
+#pragma once
+#include <cstdint>
+
+#include "common/day_numbers.h"
+#include "market/price_day.h"
+
+enum PriceFileKind { PX_STOCK = 0, PX_GROUP = 1 };
+
+// Header offsets of the three days.
+constexpr int kStockDaysOffset = 72;
+constexpr int kGroupDaysOffset = 47;
+constexpr int kFirstDayBlock = 3;
+
+// An open price-history file.
+struct PriceFile {
+  int kind = PX_STOCK;
+  int fd = -1;
+  bool writable = false;
+  DayNumber first_day = 0, last_day = 0, previous_last_day = 0, last_day_at_open = 0;
+  char ticker[9] = {};  // set by the caller before px_open
+  char name[40] = {};
+  char security_type = 0, price_format = 0, third_letter = 0;
+  uint8_t* header = nullptr;  // block 1 as read, owned by the handle
+};
+
+// Opens the ticker's .DTA (ticker data directory), else quietly its .IDD
+// (group data directory). 0; -1 not found or a refused ticker (dialog
+// "FILE OPEN ERROR - " and the ticker unless quiet); 1 after another dialog.
+int px_open(PriceFile& file, int quiet);
+int px_open_stock_header(PriceFile& file, int quiet);
+int px_open_group_header(PriceFile& file, int quiet);
+
+// Reads day `day` of the file (block cache shared by all reads; `reread`
+// forces the block read). A null file forgets the cached block. 0, 1 for a
+// failed read, or the error code of the file's growth.
+int px_read_day(int reread, const PriceFile* file, DayNumber day, PriceDay& out);
+
+// Mode 1 writes the header back (and closes); any other mode only closes.
+// Frees the header copy. 0 or the error.
+int px_close(PriceFile& file, DayNumber day, int mode);
+// Header write-back with the previous-last-day rule, then close.
+int px_write_stock_header(PriceFile& file, DayNumber day, int flag);
+int px_write_group_header(PriceFile& file, DayNumber day, int flag);
+
+// Loads n slots (at most 346) of the ticker into ind_series, ending at the
+// data date. 0; -1 open failed; -2 data date before the first day; -3 no
+// day range; or the error of a read.
+int px_load_history(PriceFile& file, int n, int weekly, int quiet);

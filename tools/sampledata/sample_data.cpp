@@ -1,0 +1,310 @@
+// Generates the sample working directory: parameters, settings, holiday
+// calendar, price files of stocks, funds and indices, market history and
+// message files.
+#include "tools/sampledata/sample_data.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <vector>
+
+#include "common/market_calendar.h"
+#include "market/ticker_name.h"
+#include "tools/sampledata/sample_files.h"
+#include "tools/sampledata/sample_random.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int64_t kUnit = 10000;  // prices are walked in ten-thousandths
+constexpr int64_t kMinPrice = 1 * kUnit;
+constexpr int64_t kMaxPrice = 60000 * kUnit;
+
+struct Span {
+  DayNumber data_date = 0, first_day = 0;
+  std::vector<DayNumber> weekdays;  // oldest first, holidays included
+  std::vector<int> market_move;     // per weekday, in 1/10000
+};
+
+bool trading(DayNumber d) { return dt_market_weekday(d) <= 4; }
+
+// Holiday records must be in place before any day is classified.
+bool write_holidays(int first_year, int last_year) {
+  dt_holiday_year = 0;
+  for (int y = first_year; y <= last_year; ++y) {
+    dt_default_holidays(y);
+    if (!dt_save_holidays(y)) return false;
+  }
+  dt_holiday_year = 0;
+  return true;
+}
+
+int64_t scaled(int64_t price, int64_t per_10000) { return price * (kUnit + per_10000) / kUnit; }
+int64_t clamp_price(int64_t p) { return std::clamp(p, kMinPrice, kMaxPrice); }
+
+// The walked price as the format stores it (truncation keeps the order).
+double as_format(int64_t units, char format) {
+  switch (format) {
+    case 'F': return static_cast<double>(units * 32 / kUnit) / 32.0;
+    case '4': return static_cast<double>(units) / kUnit;
+    case 'I': return static_cast<double>(units / kUnit);
+    default: return static_cast<double>(units / 100) / 100.0;
+  }
+}
+
+struct WalkStyle {
+  int beta = 100;          // percent of the market move
+  int noise = 200;         // daily own move, 1/10000
+  uint32_t volume_lo = 10000, volume_hi = 2000000;
+  bool flat = false;       // open = high = low = close, no volume (funds)
+};
+
+std::vector<SampleDay> walk(SampleRandom& r, const Span& span, DayNumber first, DayNumber last,
+                            int64_t start, char format, const WalkStyle& style) {
+  std::vector<SampleDay> days;
+  int64_t price = start;
+  for (size_t i = 0; i < span.weekdays.size(); ++i) {
+    DayNumber d = span.weekdays[i];
+    if (d < first || d > last) continue;
+    SampleDay day;
+    day.day = d;
+    if (trading(d)) {
+      int64_t move = span.market_move[i] * style.beta / 100 + sr_range(r, -style.noise, style.noise);
+      int64_t close = clamp_price(scaled(price, move));
+      int64_t open = style.flat ? close : clamp_price(scaled(price, sr_range(r, -60, 60)));
+      int64_t high = style.flat ? close : clamp_price(scaled(std::max(open, close), sr_range(r, 0, 150)));
+      int64_t low = style.flat ? close : clamp_price(scaled(std::min(open, close), -sr_range(r, 0, 150)));
+      day.has_data = true;
+      day.prices.open = as_format(open, format);
+      day.prices.high = as_format(high, format);
+      day.prices.low = as_format(low, format);
+      day.prices.close = as_format(close, format);
+      day.prices.volume = style.flat ? 0 : style.volume_lo + sr_below(r, style.volume_hi - style.volume_lo);
+      price = close;
+    }
+    days.push_back(day);
+  }
+  return days;
+}
+
+std::string random_ticker(SampleRandom& r, int min_letters, int max_letters, const char* suffix,
+                          std::set<std::string>& used) {
+  for (;;) {
+    int letters = static_cast<int>(sr_range(r, min_letters, max_letters));
+    std::string t;
+    for (int i = 0; i < letters; ++i) t.push_back(static_cast<char>('A' + sr_below(r, 26)));
+    t += suffix;
+    if (used.count(t) || px_is_device_name(t) || t == "INDU" || t == "NYA" || t == "SPX") continue;
+    used.insert(t);
+    return t;
+  }
+}
+
+bool write_price_file(const SampleTicker& t, const std::vector<SampleDay>& days) {
+  return sd_write_new_file(std::string(kSampleDirectories[1]) + "\\" + t.ticker + ".DTA",
+                           sd_price_file_image(t, days));
+}
+
+bool write_market(SampleRandom& r, const Span& span) {
+  std::vector<SampleMarketDay> days;
+  for (size_t i = 0; i < span.weekdays.size(); ++i) {
+    SampleMarketDay m;
+    m.day = span.weekdays[i];
+    if (trading(m.day)) {
+      int move = span.market_move[i];  // -120 .. 120
+      int issues = 2800 + static_cast<int>(sr_below(r, 200));
+      int unchanged = issues / 10 + static_cast<int>(sr_below(r, 60));
+      int advances = std::clamp((issues - unchanged) * (50 + move / 4) / 100 +
+                                    static_cast<int>(sr_range(r, -40, 40)), 0, issues - unchanged);
+      int declines = issues - unchanged - advances;
+      m.counts[0] = static_cast<int16_t>(advances);
+      m.counts[1] = static_cast<int16_t>(declines);
+      m.counts[2] = static_cast<int16_t>(unchanged);
+      m.counts[3] = static_cast<int16_t>(issues);
+      m.counts[4] = static_cast<int16_t>(std::max(0, 40 + move / 3 + static_cast<int>(sr_below(r, 30))));
+      m.counts[5] = static_cast<int16_t>(std::max(0, 40 - move / 3 + static_cast<int>(sr_below(r, 30))));
+      uint32_t total = 200000000u + sr_below(r, 150000000u);
+      uint32_t up = static_cast<uint32_t>(static_cast<uint64_t>(total) * advances / issues);
+      uint32_t down = static_cast<uint32_t>(static_cast<uint64_t>(total) * declines / issues);
+      m.volume[0] = up;
+      m.volume[1] = down;
+      m.volume[2] = total - up - down;
+      m.volume[3] = sr_percent(r, 15) ? 0 : total;
+    }
+    days.push_back(m);
+  }
+  // The base day is the weekday before the first: its slot is the header.
+  DayNumber base = static_cast<DayNumber>(span.weekdays.front() - 1);
+  while (dt_weekday(base) > 4) --base;
+  return sd_write_new_file(std::string(kSampleDirectories[0]) + "\\MKTDATA.DAT",
+                           sd_market_file_image(base, span.data_date, days));
+}
+
+bool copy_messages(const std::string& from, const std::string& to, std::string& error) {
+  if (from.empty()) return true;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(from, ec)) {
+    std::string name = entry.path().filename().string();
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper.size() < 4 || upper.substr(upper.size() - 4) != ".MSG") continue;
+    fs::copy_file(entry.path(), fs::path(to) / upper, ec);
+    if (ec) {
+      error = "cannot copy " + name + ": " + ec.message();
+      return false;
+    }
+  }
+  if (ec) {
+    error = "cannot read the message directory " + from;
+    return false;
+  }
+  return true;
+}
+
+int generate_here(const SampleOptions& o, const std::string& target, std::string& error) {
+  SampleRandom r;
+  sr_seed(r, o.seed);
+
+  DayNumber end = dt_serial_of_date(o.end_day, o.end_month, o.end_year);
+  // The years to cover, with room for the weekdays that holidays push back.
+  int weekdays = 0, first_guess = end;
+  for (; weekdays < o.days + 20; --first_guess)
+    if (dt_weekday(first_guess) <= 4) ++weekdays;
+  int d0, m0, y0, d1, m1, y1;
+  dt_date_of_serial(static_cast<DayNumber>(first_guess), d0, m0, y0);
+  dt_date_of_serial(end, d1, m1, y1);
+  if (!write_holidays(std::max(y0, kHolidayFirstYear), y1)) {
+    error = "cannot write holiday.idx";
+    return 1;
+  }
+  Span span;
+  span.data_date = end;
+  while (!trading(span.data_date)) --span.data_date;
+  for (int d = span.data_date; static_cast<int>(span.weekdays.size()) < o.days; --d)
+    if (dt_weekday(d) <= 4) span.weekdays.push_back(static_cast<DayNumber>(d));
+  std::reverse(span.weekdays.begin(), span.weekdays.end());
+  span.first_day = span.weekdays.front();
+  for (size_t i = 0; i < span.weekdays.size(); ++i)
+    span.market_move.push_back(static_cast<int>(sr_range(r, -120, 125)));
+
+  DayNumber year_holidays[10];
+  dt_market_weekday(span.data_date);  // loads the data date's year
+  for (int i = 0; i < 10; ++i) year_holidays[i] = dt_holidays.days[i];
+  for (const char* dir : kSampleDirectories) fs::create_directory(fs::path(dir));
+  if (!sd_write_new_file("ORVPARMS.IDX", sd_params_image(span.data_date, year_holidays)) ||
+      !sd_write_new_file("QRMCOMM.IDX", sd_comm_settings_image())) {
+    error = "cannot write the settings files";
+    return 1;
+  }
+
+  const int count = static_cast<int>(span.weekdays.size());
+  std::set<std::string> used;
+  // Indices first, so their names are taken.
+  struct IndexSeed { const char* ticker; const char* name; int64_t start; uint32_t volume; };
+  const IndexSeed indices[3] = {{"INDU", "Dow Jones Industrial Average", 3800, 250000000},
+                                {"NYA", "NYSE Composite", 250, 300000000},
+                                {"SPX", "S&P 500 Index", 460, 280000000}};
+  for (const IndexSeed& spec : indices) {
+    SampleTicker t{spec.ticker, spec.name, 'I', 'D', 'A', 'N', span.first_day, span.data_date};
+    WalkStyle style{100, 20, spec.volume, spec.volume + spec.volume / 4, false};
+    used.insert(spec.ticker);
+    if (!write_price_file(t, walk(r, span, t.first_day, t.last_day, spec.start * kUnit, 'D', style))) {
+      error = std::string("cannot write ") + spec.ticker;
+      return 1;
+    }
+  }
+
+  for (int i = 0; i < o.stocks; ++i) {
+    SampleTicker t;
+    t.ticker = random_ticker(r, 3, 4, "", used);
+    t.name = t.ticker + " Industries Inc";
+    t.first_day = span.first_day;
+    t.last_day = span.data_date;
+    if (o.mixed_formats) {
+      static const char kFormats[] = {'D', 'D', 'F', '4', 'I'};
+      t.price_format = kFormats[sr_below(r, 5)];
+      uint32_t kind = sr_below(r, 10);
+      if (kind == 0) t.security_type = 'F';
+      if (kind == 1) t.security_type = 'O';
+    }
+    if (sr_percent(r, 20)) t.option_flag = 'Y';
+    if (!o.all_current && count > 40) {
+      if (sr_percent(r, 10))  // starts late
+        t.first_day = span.weekdays[sr_range(r, count / 5, count * 7 / 10)];
+      else if (sr_percent(r, 8))  // stopped early: stale
+        t.last_day = span.weekdays[count - 1 - sr_range(r, 5, std::min(60, count / 3))];
+    }
+    while (!trading(t.first_day)) t.first_day = static_cast<DayNumber>(t.first_day + 1);
+    int64_t start = sr_range(r, 5, 150) * kUnit + sr_range(r, 0, 99) * 100;
+    WalkStyle style{static_cast<int>(sr_range(r, 50, 150)), 200, 10000, 2000000, false};
+    if (!write_price_file(t, walk(r, span, t.first_day, t.last_day, start, t.price_format, style))) {
+      error = "cannot write " + t.ticker;
+      return 1;
+    }
+  }
+
+  for (int i = 0; i < o.funds; ++i) {
+    SampleTicker t;
+    t.ticker = random_ticker(r, 4, 4, "X", used);
+    t.name = t.ticker + " Growth Fund";
+    t.security_type = 'M';
+    t.first_day = span.first_day;
+    t.last_day = span.data_date;
+    int64_t start = sr_range(r, 8, 40) * kUnit + sr_range(r, 0, 99) * 100;
+    WalkStyle style{80, 60, 0, 0, true};
+    if (!write_price_file(t, walk(r, span, t.first_day, t.last_day, start, 'D', style))) {
+      error = "cannot write " + t.ticker;
+      return 1;
+    }
+  }
+
+  if (!write_market(r, span)) {
+    error = "cannot write MKTDATA.DAT";
+    return 1;
+  }
+  return copy_messages(o.messages_dir, target, error) ? 0 : 1;
+}
+
+}  // namespace
+
+int sd_generate(const SampleOptions& o, std::string& error) {
+  if (o.days < 2 || o.days > 20000 || o.stocks < 0 || o.funds < 0 || o.stocks > 200000 ||
+      o.funds > 100000) {
+    error = "counts out of range";
+    return 1;
+  }
+  if (o.end_year < 1971 || o.end_year > 2068 || o.end_month < 1 || o.end_month > 12 ||
+      o.end_day < 1 || o.end_day > dt_month_length(o.end_year, o.end_month)) {
+    error = "--end is no date from 1971 to 2068";
+    return 1;
+  }
+  std::error_code ec;
+  fs::path target = fs::absolute(o.dir, ec);
+  if (fs::exists(target, ec) && !fs::is_empty(target, ec)) {
+    error = "refusing a non-empty directory: " + o.dir;
+    return 1;
+  }
+  fs::create_directories(target, ec);
+  if (ec || !fs::is_directory(target)) {
+    error = "cannot create " + o.dir;
+    return 1;
+  }
+  fs::path old = fs::current_path(ec);
+  if (ec || chdir(target.c_str()) != 0) {
+    error = "cannot enter " + o.dir;
+    return 1;
+  }
+  // Relative names from here on: every file goes through the DOS path layer.
+  SampleOptions here = o;
+  if (!o.messages_dir.empty()) here.messages_dir = (old / o.messages_dir).string();
+  int rc = generate_here(here, target.string(), error);
+  dt_holiday_year = 0;
+  if (chdir(old.c_str()) != 0 && rc == 0) {
+    error = "cannot return to " + old.string();
+    rc = 1;
+  }
+  return rc;
+}

@@ -1,0 +1,19 @@
+// The sample-data generator: a complete working directory from a seed.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct SampleOptions {
+  std::string dir;           // host path of the working directory to write
+  uint64_t seed = 1;
+  int stocks = 50, funds = 5, groups = 0, sectors = 0;
+  int days = 400;            // weekdays of history up to the data date
+  int end_year = 1995, end_month = 1, end_day = 5;
+  bool all_current = false;  // no late or stale stocks
+  bool mixed_formats = false;  // some stocks in formats F, 4, I and types F, O
+  std::string messages_dir;  // the built .MSG files; empty: none copied
+};
+
+// 0 when written; else 1 and the reason (a non-empty target is refused).
+int sd_generate(const SampleOptions& options, std::string& error);
+
