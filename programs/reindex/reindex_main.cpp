@@ -12,6 +12,7 @@
 #include "common/screen.h"
 #include "common/screen_colors.h"
 #include "market/bundle_window.h"
+#include "market/params.h"
 #include "market/report_paths.h"
 #include "market/report_selection.h"
 #include "platform/runtime.h"
@@ -163,6 +164,7 @@ void reindex_run(const ReindexFamily& family, int argc, char** argv) {
   if (!reindex_parse_command(family.kind, argc, argv, run)) frame_refuse_start();
 
   report_messages(true);
+  prm_read_params(0);
   if (run.batch) sys_batch_run = 1;
   ReportCriteria criteria;
   if (family.kind == REINDEX_STOCK) {

@@ -122,6 +122,8 @@ class Rebuilders : public TableTestEnv {
     rpt_set_report_dir("");
     options.clock = "1996-03-04 18:00:00";
     for (const char* p : {"QRMMOD3D", "QRMMOD3E", "QRMMOD3G"}) link_program(dir.path, p);
+    // System parameters of the working directory: every directory is it.
+    write_file(dir.file("ORVPARMS.IDX"), std::string(512, '\0'));
   }
   void recorders(std::initializer_list<const char*> names) {
     for (const char* n : names) link_program(dir.path, "standin_recorder", n);
