@@ -341,6 +341,25 @@ TEST_F(Rebuilders, AnIndexThatCannotBeWrittenStopsTheChain) {
   EXPECT_FALSE(exists("QRMGTRB.NDX"));
 }
 
+TEST_F(Rebuilders, AWrongOrDamagedTableBuildsNothing) {
+  recorders({"QRM", "QRMMOD3", "QRMMOD3F"});
+  options.keys = "ENTER ENTER ENTER ENTER";
+  // A group table where the stock table belongs: no URC, no key fields.
+  write_table("DQRMRPT.DBF", kGroupReportFields, kGroupReportFieldCount,
+              {{{"TICKER", "G1"}, {"TS", "1"}}});
+  RunResult r = run_program(dir.path, "QRMMOD3D", {"T", "17"}, options);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(start_lines(r.log), (std::vector<std::string>{"QRMMOD3D T 17", "QRM T 17"}));
+  for (const char* base : kStockBases) EXPECT_FALSE(exists(std::string("D") + base + ".NDX"));
+
+  write_file(dir.file("QRMMRPT.DBF"), std::string("\x03garbage", 9));
+  r = run_program(dir.path, "QRMMOD3G", {"T", "880"}, options);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(start_lines(r.log), (std::vector<std::string>{"QRMMOD3G T 880", "QRM T 880"}));
+  EXPECT_NE(r.log.find("FILE OPEN ERROR"), std::string::npos);
+  EXPECT_FALSE(exists("QRMMRPT.NDX"));
+}
+
 TEST_F(Rebuilders, RefusedCommandLines) {
   const std::set<std::string> before = files();
   const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
