@@ -216,10 +216,16 @@ int column_of(const std::string& row, const std::string& text) {
   return column;
 }
 
-const Snapshot* chain_shot(const std::vector<Snapshot>& shots) {
-  for (const Snapshot& s : shots)
-    if (s.event.rfind("chain", 0) == 0) return &s;
-  return nullptr;
+// The status window as the run left it for the program it started: the
+// column of the step name on row 2, or -1.
+int status_column(const std::string& log, const std::string& step) {
+  for (const Snapshot& s : parse_snapshots(log)) {
+    if (s.event.rfind("chain", 0) != 0) continue;
+    if (s.rows[1].find(" Output Bundled Reports ") == std::string::npos) return -1;
+    if (column_of(s.rows[4], "Request:") != 2) return -1;
+    return column_of(s.rows[2], step);
+  }
+  return -1;
 }
 
 }  // namespace
@@ -239,12 +245,7 @@ TEST_F(Rebuilders, DailyStockBatchBuildsSeventeenIndexesInKeyOrder) {
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(start_lines(r.log), (std::vector<std::string>{"QRMMOD3D X 912 " + request + " 0",
                                                           "QRMMOD3 X 912 " + request + " 0"}));
-  const std::vector<Snapshot> shots = parse_snapshots(r.log);
-  const Snapshot* chain = chain_shot(shots);
-  ASSERT_NE(chain, nullptr);
-  EXPECT_NE(chain->rows[1].find(" Output Bundled Reports "), std::string::npos);
-  EXPECT_EQ(column_of(chain->rows[2], "Daily Reports"), 13);
-  EXPECT_EQ(column_of(chain->rows[4], "Request:"), 2);
+  EXPECT_EQ(status_column(r.log, "Daily Reports"), 13);
 
   EXPECT_EQ(expected_stock_order(0), (std::vector<std::string>{"AAA"}));
   EXPECT_EQ(expected_stock_order(2), (std::vector<std::string>{"CCC"}));
@@ -424,10 +425,7 @@ TEST_F(Rebuilders, GroupIndexesByPass) {
   const std::string request = request_with({9});
   RunResult daily = run_program(dir.path, "QRMMOD3E", {"X", "912", request, "4"}, options);
   EXPECT_EQ(start_lines(daily.log).at(1), "QRMMOD3A X 912 " + request + " 4");
-  const std::vector<Snapshot> shots = parse_snapshots(daily.log);
-  const Snapshot* chain = chain_shot(shots);
-  ASSERT_NE(chain, nullptr);
-  EXPECT_EQ(column_of(chain->rows[2], "Daily Group/Sector Reports"), 13);
+  EXPECT_EQ(status_column(daily.log, "Daily Group/Sector Reports"), 13);
   EXPECT_EQ(walk("DQRMGRPT.DBF", "DQRMGRPT.NDX"), (std::vector<std::string>{"G2", "S1", "G1"}));
   EXPECT_EQ(walk("DQRMGRPT.DBF", "QRMGTRB.NDX"), (std::vector<std::string>{"G2", "G1", "S1"}));
   EXPECT_EQ(walk("DQRMGRPT.DBF", "QRMMLOG.NDX"), (std::vector<std::string>{"G1", "G2", "S1"}));
@@ -453,10 +451,7 @@ TEST_F(Rebuilders, FundIndexHighestRiskFirst) {
   const std::string request = request_with({14});
   RunResult r = run_program(dir.path, "QRMMOD3G", {"X", "912", request, "3"}, options);
   EXPECT_EQ(start_lines(r.log).at(1), "QRMMOD3F X 912 " + request + " 3");
-  const std::vector<Snapshot> shots = parse_snapshots(r.log);
-  const Snapshot* chain = chain_shot(shots);
-  ASSERT_NE(chain, nullptr);
-  EXPECT_EQ(column_of(chain->rows[2], "Mutual Fund Report"), 13);
+  EXPECT_EQ(status_column(r.log, "Mutual Fund Report"), 13);
   EXPECT_EQ(walk("QRMMRPT.DBF", "QRMMRPT.NDX", "RISK"),
             (std::vector<std::string>{"      5.00", "      1.20", "      1.20", "     -0.30",
                                       "   -999.99"}));
