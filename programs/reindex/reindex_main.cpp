@@ -164,8 +164,10 @@ void reindex_run(const ReindexFamily& family, int argc, char** argv) {
   if (!reindex_parse_command(family.kind, argc, argv, run)) frame_refuse_start();
 
   report_messages(true);
-  prm_read_params(0);
+  // Set before the parameters are read, so that no dialog of an unattended
+  // run waits for ever.
   if (run.batch) sys_batch_run = 1;
+  prm_read_params(0);
   ReportCriteria criteria;
   if (family.kind == REINDEX_STOCK) {
     rpt_alloc_criteria(criteria);

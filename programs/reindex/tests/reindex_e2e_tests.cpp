@@ -302,7 +302,6 @@ TEST_F(Rebuilders, MissingTargetShowsTheFunctionError) {
 
 TEST_F(Rebuilders, AFailedRunGoesBackToTheMenuWithItsFollowUp) {
   recorders({"QRM", "QRMMOD3", "QRMMOD3A", "QRMMOD3F"});
-  options.keys = "ENTER";  // batch runs time the dialog out
   struct Case {
     const char* program;
     std::vector<std::string> words;
@@ -318,7 +317,11 @@ TEST_F(Rebuilders, AFailedRunGoesBackToTheMenuWithItsFollowUp) {
       {"QRMMOD3G", {"T", "880"}, "QRM T 880"},
   };
   for (const Case& c : cases) {
-    RunResult r = run_program(dir.path, c.program, c.words, options);
+    // A batch run times the dialog out; without a key an interactive one
+    // would stop the run.
+    RunOptions o = options;
+    if (c.words.size() == 2) o.keys = "ENTER";
+    RunResult r = run_program(dir.path, c.program, c.words, o);
     EXPECT_EQ(r.exit_code, 0);
     const std::vector<std::string> starts = start_lines(r.log);
     ASSERT_EQ(starts.size(), c.next.empty() ? 1u : 2u) << c.program << " " << c.words[1];
@@ -448,8 +451,11 @@ TEST_F(Rebuilders, FundIndexHighestRiskFirst) {
   };
   write_table("QRMMRPT.DBF", kFundReportFields, kFundReportFieldCount, funds);
   recorders({"QRMMOD3F"});
+  // Without the system parameters the batch run's dialog times out too.
+  std::remove(dir.file("ORVPARMS.IDX").c_str());
   const std::string request = request_with({14});
   RunResult r = run_program(dir.path, "QRMMOD3G", {"X", "912", request, "3"}, options);
+  EXPECT_NE(r.log.find("FILE OPEN ERROR - ORVPARMS.IDX"), std::string::npos);
   EXPECT_EQ(start_lines(r.log).at(1), "QRMMOD3F X 912 " + request + " 3");
   EXPECT_EQ(status_column(r.log, "Mutual Fund Report"), 13);
   EXPECT_EQ(walk("QRMMRPT.DBF", "QRMMRPT.NDX", "RISK"),
