@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include "market/report_dir.h"
 #include "platform/tables/tests/table_test_env.h"
 #include "programs/fundreport/fund_report_tables.h"
@@ -76,6 +78,17 @@ TEST_F(FundTables, CreatesBothTablesAndBindsEveryField) {
   EXPECT_EQ((le16(summary, 8) - 33) / 32, 2);
   EXPECT_EQ(le16(summary, 10), 10);
   EXPECT_EQ(summary.substr(32, 8), "RPT_DATE");
+
+  // The distribution's dBASE reader opens both.
+  const std::string script =
+      "from dbfread import DBF\n"
+      "for n in ('QRMMRPT.DBF', 'CMRPT.DBF'):\n"
+      "    t = DBF(n)\n"
+      "    print(n, len(t.fields), t.header.recordlen, len(list(t)))\n";
+  write_file(dir.file("check.py"), script);
+  const std::string command = "cd '" + dir.path + "' && /usr/bin/python3 check.py > read.txt 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << read_file(dir.file("read.txt"));
+  EXPECT_EQ(read_file(dir.file("read.txt")), "QRMMRPT.DBF 18 135 0\nCMRPT.DBF 2 10 0\n");
 }
 
 TEST_F(FundTables, CreateFailureShowsTheDialog) {
