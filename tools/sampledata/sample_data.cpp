@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "common/market_calendar.h"
 #include "market/ticker_name.h"
 #include "tools/sampledata/sample_files.h"
+#include "tools/sampledata/sample_lists.h"
 #include "tools/sampledata/sample_random.h"
 
 namespace fs = std::filesystem;
@@ -103,9 +105,57 @@ std::string random_ticker(SampleRandom& r, int min_letters, int max_letters, con
   }
 }
 
-bool write_price_file(const SampleTicker& t, const std::vector<SampleDay>& days) {
-  return sd_write_new_file(std::string(kSampleDirectories[1]) + "\\" + t.ticker + ".DTA",
-                           sd_price_file_image(t, days));
+// Every ticker written goes into the master list with its header's fields.
+bool write_price_file(const SampleTicker& t, const std::vector<SampleDay>& days,
+                      SampleLists& lists) {
+  FileImage image = sd_price_file_image(t, days);
+  ListedTicker listed;
+  listed.ticker = t.ticker;
+  std::memcpy(listed.header, image.data(), sizeof listed.header);
+  lists.tickers.push_back(listed);
+  return sd_write_new_file(std::string(kSampleDirectories[1]) + "\\" + t.ticker + ".DTA", image);
+}
+
+// Groups of stock members, a fund group, sectors of group members, each with
+// its group file.
+bool write_groups(SampleRandom& r, const SampleOptions& o, const Span& span,
+                  const std::vector<std::string>& stocks, const std::vector<std::string>& funds,
+                  std::set<std::string>& used, SampleLists& lists) {
+  auto pick_members = [&](const std::vector<std::string>& from, int most) {
+    std::vector<std::string> members;
+    int want = std::min<int>(static_cast<int>(from.size()), static_cast<int>(sr_range(r, 2, most)));
+    while (static_cast<int>(members.size()) < want) {
+      const std::string& m = from[sr_below(r, static_cast<uint32_t>(from.size()))];
+      if (std::find(members.begin(), members.end(), m) == members.end()) members.push_back(m);
+    }
+    return members;
+  };
+  std::vector<std::string> group_symbols;
+  for (int i = 0; i < o.groups && !stocks.empty(); ++i) {
+    SampleGroup g{random_ticker(r, 3, 4, "G", used), "", 'G', pick_members(stocks, 12)};
+    g.name = g.symbol + " Industry Group";
+    lists.groups.push_back(g);
+    group_symbols.push_back(g.symbol);
+  }
+  if (o.groups > 0 && !funds.empty()) {
+    SampleGroup g{random_ticker(r, 3, 4, "M", used), "", 'M', pick_members(funds, 5)};
+    g.name = g.symbol + " Fund Group";
+    lists.groups.push_back(g);
+    group_symbols.push_back(g.symbol);
+  }
+  for (int i = 0; i < o.sectors && !group_symbols.empty(); ++i) {
+    SampleGroup g{random_ticker(r, 3, 4, "S", used), "", 'S', pick_members(group_symbols, 6)};
+    g.name = g.symbol + " Market Sector";
+    lists.groups.push_back(g);
+  }
+  for (const SampleGroup& g : lists.groups) {
+    WalkStyle style{100, 80, 100000, 5000000, false};
+    auto days = walk(r, span, span.first_day, span.data_date, 100 * kUnit, 'D', style);
+    if (!sd_write_new_file(std::string(kSampleDirectories[3]) + "\\" + g.symbol + ".IDD",
+                           sd_group_file_image(g, span.first_day, span.data_date, days)))
+      return false;
+  }
+  return true;
 }
 
 bool write_market(SampleRandom& r, const Span& span) {
@@ -202,16 +252,24 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
 
   const int count = static_cast<int>(span.weekdays.size());
   std::set<std::string> used;
+  // The lists draw from a stream of their own: the price files stay as they were.
+  SampleRandom lr;
+  sr_seed(lr, o.seed * 7919 + 17);
+  SampleLists lists;
+  lists.data_date = span.data_date;
+  lists.first_day = span.first_day;
+  std::vector<std::string> stocks, funds;
   // Indices first, so their names are taken.
   struct IndexSeed { const char* ticker; const char* name; int64_t start; uint32_t volume; };
   const IndexSeed indices[3] = {{"INDU", "Dow Jones Industrial Average", 3800, 250000000},
                                 {"NYA", "NYSE Composite", 250, 300000000},
                                 {"SPX", "S&P 500 Index", 460, 280000000}};
   for (const IndexSeed& spec : indices) {
-    SampleTicker t{spec.ticker, spec.name, 'I', 'D', 'A', 'N', span.first_day, span.data_date};
+    SampleTicker t{spec.ticker, spec.name, 'I', 'D', 'A', 'N', span.first_day, span.data_date, ""};
     WalkStyle style{100, 20, spec.volume, spec.volume + spec.volume / 4, false};
     used.insert(spec.ticker);
-    if (!write_price_file(t, walk(r, span, t.first_day, t.last_day, spec.start * kUnit, 'D', style))) {
+    if (!write_price_file(t, walk(r, span, t.first_day, t.last_day, spec.start * kUnit, 'D', style),
+                          lists)) {
       error = std::string("cannot write ") + spec.ticker;
       return 1;
     }
@@ -231,6 +289,9 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
       if (kind == 1) t.security_type = 'O';
     }
     if (sr_percent(r, 20)) t.option_flag = 'Y';
+    if (t.option_flag == 'Y') t.option_base = t.ticker.substr(0, 3);
+    if (!o.all_current && sr_percent(lr, 10)) t.status = 'I';
+    stocks.push_back(t.ticker);
     if (!o.all_current && count > 40) {
       if (sr_percent(r, 10))  // starts late
         t.first_day = span.weekdays[sr_range(r, count / 5, count * 7 / 10)];
@@ -240,7 +301,8 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
     while (!trading(t.first_day)) t.first_day = static_cast<DayNumber>(t.first_day + 1);
     int64_t start = sr_range(r, 5, 150) * kUnit + sr_range(r, 0, 99) * 100;
     WalkStyle style{static_cast<int>(sr_range(r, 50, 150)), 200, 10000, 2000000, false};
-    if (!write_price_file(t, walk(r, span, t.first_day, t.last_day, start, t.price_format, style))) {
+    if (!write_price_file(t, walk(r, span, t.first_day, t.last_day, start, t.price_format, style),
+                          lists)) {
       error = "cannot write " + t.ticker;
       return 1;
     }
@@ -255,7 +317,8 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
     t.last_day = span.data_date;
     int64_t start = sr_range(r, 8, 40) * kUnit + sr_range(r, 0, 99) * 100;
     WalkStyle style{80, 60, 0, 0, true};
-    if (!write_price_file(t, walk(r, span, t.first_day, t.last_day, start, 'D', style))) {
+    funds.push_back(t.ticker);
+    if (!write_price_file(t, walk(r, span, t.first_day, t.last_day, start, 'D', style), lists)) {
       error = "cannot write " + t.ticker;
       return 1;
     }
@@ -265,6 +328,11 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
     error = "cannot write MKTDATA.DAT";
     return 1;
   }
+  if (!write_groups(lr, o, span, stocks, funds, used, lists)) {
+    error = "cannot write a group file";
+    return 1;
+  }
+  if (!sd_write_lists(lr, lists, error)) return 1;
   return copy_messages(o.messages_dir, target, error) ? 0 : 1;
 }
 

@@ -38,6 +38,23 @@ std::span<uint8_t> block_at(FileImage& image, int block) {
   return std::span<uint8_t>(image.data() + (block - 1) * kBlockBytes, kBlockBytes);
 }
 
+// Day records from block 3, one per weekday from the first day; the file
+// holds the block of its last day even when that day has no data.
+void place_days(FileImage& image, char type, char format, DayNumber first_day, DayNumber last_day,
+                const std::vector<SampleDay>& days) {
+  int size = px_record_size(type, format);
+  int per_block = kBlockBytes / size;
+  int first_index = dt_weekday_index(first_day);
+  for (const SampleDay& d : days) {
+    int w = dt_weekday_index(d.day) - first_index;
+    if (w < 0 || d.day > last_day) continue;
+    auto block = block_at(image, w / per_block + kFirstDayBlock);
+    if (d.has_data) px_encode_day(block.data() + (w % per_block) * size, type, format, d.prices);
+  }
+  int last = dt_weekday_index(last_day) - first_index;
+  if (last >= 0) block_at(image, last / per_block + kFirstDayBlock);
+}
+
 }  // namespace
 
 FileImage sd_params_image(DayNumber data_date, const DayNumber holidays[10]) {
@@ -81,24 +98,32 @@ FileImage sd_price_file_image(const SampleTicker& t, const std::vector<SampleDay
   h[54] = static_cast<uint8_t>(t.option_flag);
   h[55] = static_cast<uint8_t>(t.status);
   blk_put_text(h, 56, std::to_string(t.first_day).substr(0, 8));
+  blk_put_text(h, 64, t.option_base.substr(0, 3));
   blk_put_text(h, 67, "ZORVZ");
   blk_put_coded16(h, kStockDaysOffset, t.first_day);
   blk_put_coded16(h, kStockDaysOffset + 2, t.last_day);
   blk_put_coded16(h, kStockDaysOffset + 4, t.last_day);
 
-  int size = px_record_size(t.security_type, t.price_format);
-  int per_block = kBlockBytes / size;
-  int first_index = dt_weekday_index(t.first_day);
-  for (const SampleDay& d : days) {
-    int w = dt_weekday_index(d.day) - first_index;
-    if (w < 0 || d.day > t.last_day) continue;
-    auto block = block_at(image, w / per_block + kFirstDayBlock);
-    if (d.has_data) px_encode_day(block.data() + (w % per_block) * size, t.security_type,
-                                  t.price_format, d.prices);
-  }
-  // The file holds the block of its last day even when that day has no data.
-  int last = dt_weekday_index(t.last_day) - first_index;
-  if (last >= 0) block_at(image, last / per_block + kFirstDayBlock);
+  place_days(image, t.security_type, t.price_format, t.first_day, t.last_day, days);
+  return image;
+}
+
+FileImage sd_group_file_image(const SampleGroup& g, DayNumber first_day, DayNumber last_day,
+                              const std::vector<SampleDay>& days) {
+  FileImage image;
+  for (int i = 1; i <= 5; ++i) block_at(image, i);
+  auto h = block_at(image, 1);
+  blk_put_text(h, 0, g.symbol.substr(0, 5));
+  blk_put_text(h, 5, g.name.substr(0, 35));
+  h[40] = static_cast<uint8_t>(g.type);
+  h[41] = 'A';
+  blk_put_text(h, 42, "ZGRPZ");
+  blk_put_coded16(h, kGroupDaysOffset, first_day);
+  blk_put_coded16(h, kGroupDaysOffset + 2, last_day);
+  blk_put_coded16(h, kGroupDaysOffset + 4, last_day);
+  for (size_t i = 0; i < g.members.size() && i < 50; ++i)
+    blk_put_text(h, 90 + 8 * static_cast<int>(i), g.members[i].substr(0, 8));
+  place_days(image, g.type, 'D', first_day, last_day, days);
   return image;
 }
 

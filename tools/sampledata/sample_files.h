@@ -21,6 +21,7 @@ struct SampleTicker {
   char security_type = 'S', price_format = 'D';
   char status = 'A', option_flag = 'N';
   DayNumber first_day = 0, last_day = 0;
+  std::string option_base;  // optioned stocks: three letters
 };
 
 // A day of a price file: a weekday from the first day on; a holiday or a
@@ -34,6 +35,16 @@ struct SampleDay {
 // Header in block 1, block 2 empty, one record per weekday from block 3;
 // never shorter than the five blocks of a new file.
 FileImage sd_price_file_image(const SampleTicker& t, const std::vector<SampleDay>& days);
+
+struct SampleGroup {
+  std::string symbol, name;
+  char type = 'G';  // 'G' and 'M' have stock members, 'S' group members
+  std::vector<std::string> members;
+};
+// A group file: the group header with its members in block 1, block 2 empty,
+// format "D" day records from block 3.
+FileImage sd_group_file_image(const SampleGroup& g, DayNumber first_day, DayNumber last_day,
+                              const std::vector<SampleDay>& days);
 
 struct SampleMarketDay {
   DayNumber day = 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/runtime.h"
 #include "tools/sampledata/sample_data.h"
 
 #ifndef ORV_MESSAGE_DIR
@@ -38,6 +39,8 @@ bool read_date(const char* text, SampleOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Headless, and no file on the DOS standard handles (the keyed lists check).
+  plat_test_reset();
   SampleOptions o;
   o.messages_dir = ORV_MESSAGE_DIR;
   for (int i = 1; i < argc; ++i) {

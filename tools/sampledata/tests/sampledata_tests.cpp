@@ -43,7 +43,7 @@ std::vector<std::string> args(const std::string& dir, const std::string& seed) {
 std::vector<std::string> tickers_in(const std::string& dir) {
   std::vector<std::string> out;
   for (const auto& e : fs::directory_iterator(dir))
-    out.push_back(e.path().stem().string());
+    if (e.path().extension() == ".DTA") out.push_back(e.path().stem().string());
   std::sort(out.begin(), out.end());
   return out;
 }
