@@ -269,6 +269,8 @@ TEST_F(Rebuilders, StockChainsByPassAndRequest) {
       {{"X", "913", request_with({11}), "0"}, "QRMMOD3 X 913 " + request_with({11}) + " 0"},
       {{"X", "912", request_with({0, 9}), "1"}, "QRMMOD3B X 912 2"},
       {{"X", "914", request_with({24}), "1"}, "QRMMOD3 X 914 " + request_with({24}) + " 1"},
+      {{"X", "912", "Y", "0"}, "QRMMOD3 X 912 Y 0"},  // a short request is 'N' beyond its end
+      {{"X", "912", "", "1"}, "QRMMOD3B X 912 2"},
       {{"T", "17"}, "QRMMOD3 T 17"},
       {{"Tz", "+41"}, "QRMMOD3 Tz 41"},
       {{"T", "849"}, "QRMMOD3 T 849"},
