@@ -7,6 +7,7 @@
 
 #include "common/dos_text.h"
 #include "common/memory.h"
+#include "market/report_paths.h"
 #include "platform/files.h"
 
 namespace {
@@ -63,6 +64,10 @@ int16_t rpt_load_criteria_file(std::string_view path, int weekly, ReportCriteria
   }
   std::fclose(f);
   return 0;
+}
+
+int16_t rpt_load_criteria(int weekly, ReportCriteria& criteria) {
+  return rpt_load_criteria_file(rpt_stock_file_path(weekly, 19), weekly, criteria);
 }
 
 int16_t rpt_criterion_holds(std::string_view op, int16_t threshold, int16_t value) {

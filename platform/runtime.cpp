@@ -46,6 +46,10 @@ void reserve_low_descriptors() {
   }
 }
 
+// Every process linking the layer (programs, tools, test runners) holds
+// 0-4 from its start, before any file of the system is opened.
+const bool g_low_descriptors_reserved = (reserve_low_descriptors(), true);
+
 void reset_screen_state() {
   g_state.bios = BiosDataArea{};
   for (int i = 0; i < kVideoMemoryBytes; i += 2) {

@@ -6,6 +6,8 @@
 
 #include "analysis/report_criteria.h"
 #include "common/memory.h"
+#include "market/report_dir.h"
+#include "market/report_settings.h"
 #include "testsupport/testsupport.h"
 
 namespace {
@@ -43,9 +45,15 @@ TEST_F(CriteriaTest, MissingFileKeepsDefaults) {
 }
 
 TEST_F(CriteriaTest, TaggedFileWithDosLineEndsFillsAllPositions) {
-  write_file("DQRMRC.IDX", "DRC\r\n" + lines(0, 55, "\r\n") + "\x1A");
-  EXPECT_EQ(rpt_load_criteria_file("dqrmrc.idx", 0, c_), 0);
+  // The daily file of the report directory, found in any case.
+  write_file(dir_.file("dqrmrc.idx"), "DRC\r\n" + lines(0, 55, "\r\n") + "\x1A");
+  write_file(dir_.file("WQRMRC.IDX"), "WRC\r\nweekly\r\n");
+  rpt_set_report_dir("");
+  EXPECT_EQ(rpt_load_criteria(0, c_), 0);
   for (int i = 0; i < kCriteriaCount; ++i) EXPECT_EQ(at(i), "L" + std::to_string(i)) << i;
+  EXPECT_EQ(rpt_load_criteria(1, c_), 0);
+  EXPECT_EQ(at(0), "weekly");
+  EXPECT_EQ(at(1), "GE");
 }
 
 TEST_F(CriteriaTest, OlderLayoutAndForeignTag) {
@@ -111,6 +119,26 @@ TEST_F(CriteriaTest, NumbersSaturateAndLookBacksAreClamped) {
   EXPECT_DOUBLE_EQ(rpt_criterion_real(c_, 53), 5.0);
   rpt_set_criterion(c_, 53, "4.25");
   EXPECT_DOUBLE_EQ(rpt_criterion_real(c_, 53), 4.25);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CriteriaTest, WrittenFileLoadsBack) {
+  rpt_set_report_dir("");
+  EXPECT_EQ(rpt_load_criteria(1, c_), 1);
+  rpt_set_criterion(c_, 0, "7");
+  rpt_set_criterion(c_, 54, "3");
+  ASSERT_EQ(rpt_write_criteria(1, c_.slot), 0);
+  const std::string file = read_file(dir_.file("WQRMRC.IDX"));
+  EXPECT_EQ(file.substr(0, 10), "WRC\r\n7\r\nGE");
+  EXPECT_EQ(file.substr(file.size() - 3), "3\r\n");
+  rpt_set_criterion(c_, 0, "x");
+  EXPECT_EQ(rpt_load_criteria(1, c_), 0);
+  EXPECT_EQ(at(0), "7");
+  EXPECT_EQ(at(54), "3");
+  EXPECT_EQ(at(53), "5.00");
 }
 
 }  // namespace

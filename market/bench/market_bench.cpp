@@ -57,6 +57,7 @@ const Sample& sample() {
     });
     prm_read_params(0);
     for (const auto& e : fs::directory_iterator("TICKERS")) {
+      if (e.path().extension() != ".DTA") continue;
       std::string t = e.path().stem().string();
       if (t == "INDU" || t == "NYA" || t == "SPX") continue;
       out.tickers.push_back(t);

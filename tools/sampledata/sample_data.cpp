@@ -11,10 +11,12 @@
 #include <set>
 #include <vector>
 
+#include "analysis/trendlines.h"
 #include "common/market_calendar.h"
 #include "market/ticker_name.h"
 #include "tools/sampledata/sample_files.h"
 #include "tools/sampledata/sample_lists.h"
+#include "tools/sampledata/sample_reports.h"
 #include "tools/sampledata/sample_random.h"
 
 namespace fs = std::filesystem;
@@ -105,10 +107,57 @@ std::string random_ticker(SampleRandom& r, int min_letters, int max_letters, con
   }
 }
 
+// A support line under the lows of the history's first and second half, on
+// about one stock in three (indices and funds get none).
+void add_trendline(const SampleTicker& t, const std::vector<SampleDay>& days, FileImage& image) {
+  if (t.security_type != 'S' || t.ticker.empty() || (t.ticker[0] + t.ticker.size()) % 3 != 0) return;
+  std::vector<const SampleDay*> traded;
+  for (const SampleDay& d : days)
+    if (d.has_data) traded.push_back(&d);
+  if (traded.size() < 20) return;
+  auto lowest = [&](size_t from, size_t to) {
+    const SampleDay* best = traded[from];
+    for (size_t i = from; i < to; ++i)
+      if (traded[i]->prices.low < best->prices.low) best = traded[i];
+    return best;
+  };
+  const SampleDay* a = lowest(0, traded.size() / 2);
+  const SampleDay* b = lowest(traded.size() / 2, traded.size() - 5);
+  if (a->day == b->day) return;
+  TrendlineSet set;
+  set.lines[0].first = {a->day, static_cast<float>(a->prices.low)};
+  set.lines[0].second = {b->day, static_cast<float>(b->prices.low)};
+  trl_encode_points(0, set, std::span<uint8_t>(image.data(), 512),
+                    std::span<uint8_t>(image.data() + 512, 512));
+}
+
+// The period files with the built-in periods: MKT.PLT and TIC.PLT sets 0-2.
+bool write_period_files() {
+  static const uint8_t kMarket[32] = {12, 25, 9,  14, 14, 21, 21, 21, 6,  7,  21, 25, 10, 19, 20, 21,
+                                      27, 19, 39, 10, 21, 39, 10, 5,  19, 99, 12, 25, 9,  12, 25, 9};
+  static const uint8_t kMarketLast[5] = {5, 10, 39, 0, 14};
+  static const uint8_t kTicker[31] = {12, 25, 9,  14, 14, 21, 21, 21, 21, 10, 7,  21, 25, 10, 10, 21,
+                                      21, 19, 20, 21, 21, 10, 12, 25, 9,  12, 25, 9,  21, 21, 5};
+  static const uint8_t kTickerLast[2] = {0, 14};
+  FileImage market(512, 0), ticker(512, 0);
+  std::memcpy(market.data() + 10, kMarket, sizeof kMarket);
+  blk_put_value24(market, 42, 2.0f);
+  std::memcpy(market.data() + 50, kMarketLast, sizeof kMarketLast);
+  for (int set = 0; set < 3; ++set) {
+    ticker[set] = '1';
+    std::memcpy(ticker.data() + 10 + 40 * set, kTicker, sizeof kTicker);
+    blk_put_value24(ticker, 41 + 40 * set, 2.0f);
+    std::memcpy(ticker.data() + 45 + 40 * set, kTickerLast, sizeof kTickerLast);
+  }
+  return sd_write_new_file(std::string(kSampleDirectories[0]) + "\\MKT.PLT", market) &&
+         sd_write_new_file(std::string(kSampleDirectories[1]) + "\\TIC.PLT", ticker);
+}
+
 // Every ticker written goes into the master list with its header's fields.
 bool write_price_file(const SampleTicker& t, const std::vector<SampleDay>& days,
                       SampleLists& lists) {
   FileImage image = sd_price_file_image(t, days);
+  add_trendline(t, days, image);
   ListedTicker listed;
   listed.ticker = t.ticker;
   std::memcpy(listed.header, image.data(), sizeof listed.header);
@@ -333,6 +382,11 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
     return 1;
   }
   if (!sd_write_lists(lr, lists, error)) return 1;
+  if (!write_period_files()) {
+    error = "cannot write the period files";
+    return 1;
+  }
+  if (!o.report_request.empty() && !sd_write_report_files(o.report_request, error)) return 1;
   return copy_messages(o.messages_dir, target, error) ? 0 : 1;
 }
 

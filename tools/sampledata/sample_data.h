@@ -12,6 +12,8 @@ struct SampleOptions {
   bool all_current = false;  // no late or stale stocks
   bool mixed_formats = false;  // some stocks in formats F, 4, I and types F, O
   std::string messages_dir;  // the built .MSG files; empty: none copied
+  // The report request line; empty: no report directory files written.
+  std::string report_request;
 };
 
 // 0 when written; else 1 and the reason (a non-empty target is refused).

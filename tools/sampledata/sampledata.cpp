@@ -17,7 +17,7 @@ void usage() {
   std::fprintf(stderr,
                "usage: sampledata --dir W --seed S --stocks N --funds F --groups G --sectors K\n"
                "                  --days D --end YYYY-MM-DD [--all-current] [--mixed-formats]\n"
-               "                  [--messages DIR]\n");
+               "                  [--messages DIR] [--reports] [--report-request FLAGS]\n");
 }
 
 bool read_number(const char* text, long long lo, long long hi, long long& out) {
@@ -49,6 +49,11 @@ int main(int argc, char** argv) {
       o.all_current = true;
       continue;
     }
+    if (flag == "--reports") {
+      // Every daily stock report, the daily group and sector reports and the breakouts.
+      if (o.report_request.empty()) o.report_request = "YYYYYYYYYYYYNNNNNNNNNNNNNNN";
+      continue;
+    }
     if (flag == "--mixed-formats") {
       o.mixed_formats = true;
       continue;
@@ -62,6 +67,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     if (flag == "--dir") o.dir = value;
     else if (flag == "--messages") o.messages_dir = value;
+    else if (flag == "--report-request") o.report_request = value, ok = !o.report_request.empty();
     else if (flag == "--end") ok = read_date(value, o);
     else if (flag == "--seed") {
       char* end = nullptr;
