@@ -4,14 +4,14 @@
 #include "market/report_paths.h"
 #include "programs/reindex/reindex_main.h"
 #include "programs/reindex/stock_indexes.h"
+#include "programs/stockreports/stock_report_tables.h"
 
 namespace {
 
-constexpr int kStockTableType = 17;
 constexpr int kUserCode1 = 10, kUserCode2 = 16, kFundamentalCodes = 49;
 
 std::string stock_table(const ReindexRun& run) {
-  return rpt_stock_file_path(run.weekly, kStockTableType);
+  return rpt_stock_file_path(run.weekly, STOCK_FILE_TABLE);
 }
 
 int16_t build_stock(const ReindexRun& run, int table, const ReportCriteria& criteria) {

@@ -6,15 +6,13 @@
 #include "common/dialog_wait.h"
 #include "common/file_error.h"
 #include "common/frame.h"
-#include "common/keyboard.h"
 #include "common/memory.h"
-#include "common/message_pager.h"
 #include "common/screen.h"
 #include "common/screen_colors.h"
 #include "market/bundle_window.h"
 #include "market/params.h"
-#include "market/report_paths.h"
 #include "market/report_selection.h"
+#include "market/report_settings.h"
 #include "platform/runtime.h"
 #include "platform/tables/tables.h"
 
@@ -23,7 +21,6 @@ namespace {
 constexpr int kFirstBatchCode = 912;
 constexpr int kLastBatchCode = 914;
 constexpr int kDailyBreakoutCode = 849;
-constexpr int kCriteriaFileType = 19;
 
 // The indexing window.
 constexpr int kTop = 10, kLeft = 20, kBottom = 15, kRight = 60;
@@ -86,18 +83,6 @@ std::string window_title(ReindexFamilyKind kind, int weekly) {
   if (kind == REINDEX_FUND) return " Mutual Fund Report ";
   std::string title = weekly ? " Weekly" : " Daily";
   return title + (kind == REINDEX_STOCK ? " Reports " : " Group/Sector Reports ");
-}
-
-// Opens the report message file and clears the batch flag; closes it again.
-void report_messages(bool open) {
-  if (open) {
-    sys_batch_run = 0;
-    msg_set_file("VEDIVU3.MSG");
-    return;
-  }
-  kbd_flush();
-  scr_set_cursor(25, 0);
-  scr_cursor_shape(0, 12, 13);
 }
 
 int16_t index_under_window(const ReindexFamily& family, const ReindexRun& run, int table,
@@ -163,7 +148,7 @@ void reindex_run(const ReindexFamily& family, int argc, char** argv) {
   ReindexRun run;
   if (!reindex_parse_command(family.kind, argc, argv, run)) frame_refuse_start();
 
-  report_messages(true);
+  rpt_message_file(1);
   // Set before the parameters are read, so that no dialog of an unattended
   // run waits for ever.
   if (run.batch) sys_batch_run = 1;
@@ -171,7 +156,7 @@ void reindex_run(const ReindexFamily& family, int argc, char** argv) {
   ReportCriteria criteria;
   if (family.kind == REINDEX_STOCK) {
     rpt_alloc_criteria(criteria);
-    rpt_load_criteria_file(rpt_stock_file_path(run.weekly, kCriteriaFileType), run.weekly, criteria);
+    rpt_load_criteria(run.weekly, criteria);
   }
   if (tbl_init(1, 1, 20, 1000, 0) != 0 || tbl_pool_limits(65536, 4096, 0, 4096, 0) != 0)
     mem_fatal_exit();
@@ -189,7 +174,7 @@ void reindex_run(const ReindexFamily& family, int argc, char** argv) {
   // The first error stands: a clean shut-down after a failed build is no success.
   if (error == 0) error = static_cast<int16_t>(shut);
   if (family.kind == REINDEX_STOCK) rpt_free_criteria(criteria);
-  report_messages(false);
+  rpt_message_file(0);
 
   const bool menu = !run.mode_word.empty() && run.mode_word[0] == RUN_MODE_MENU;
   if (error != 0) {

@@ -7,7 +7,7 @@
 #include "platform/tables/tables.h"
 #include "programs/reindex/code_filter.h"
 #include "programs/reindex/make_index.h"
-#include "programs/reindex/stock_index_keys.h"
+#include "programs/stockreports/stock_report_tables.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr int kFundamentalIndex = 16;
 
 int16_t build(int weekly, int type, TableRecordFilter filter) {
   const std::string path = rpt_stock_file_path(weekly, type);
-  const int index = tbl_index_create(path, rpt_stock_index_key(type), 1, 0, filter);
+  const int index = tbl_index_create(path, kStockIndexExpressions[type], 1, 0, filter);
   return rpt_make_index(index, path);
 }
 
