@@ -37,7 +37,8 @@ int read_whole(int fd, int block, uint8_t* buffer) {
 }
 
 // Opens the symbol's stock file, else its group file; the open status.
-int open_price_file(std::string_view symbol, bool writable, PriceFile& file) {
+int open_price_file(std::string_view symbol, bool writable, PriceFile& file,
+                    int lookup = PX_STOCK_FIRST) {
   file = PriceFile{};
   if (symbol.size() >= sizeof file.ticker) {  // longer than any ticker
     ferr_show_dialog(FERR_NOT_FOUND, "FILE OPEN ERROR - " + std::string(symbol));
@@ -45,7 +46,7 @@ int open_price_file(std::string_view symbol, bool writable, PriceFile& file) {
   }
   std::memcpy(file.ticker, symbol.data(), symbol.size());
   file.writable = writable;
-  return px_open(file, 0);
+  return px_open(file, 0, lookup);
 }
 
 }  // namespace
@@ -96,9 +97,9 @@ int trl_put_set(int group, int fd, const TrendlineSet& set) {
   return blk_write_block(fd, 2, block2);
 }
 
-int trl_read(TrendlineSet& set, std::string_view symbol) {
+int trl_read(TrendlineSet& set, std::string_view symbol, int lookup) {
   PriceFile file;
-  if (int status = open_price_file(symbol, false, file)) return status;
+  if (int status = open_price_file(symbol, false, file, lookup)) return status;
   TrendlineSet read = set;
   int status = trl_get_set(file.kind == PX_GROUP, file.fd, read);
   if (status == 0) set = read;

@@ -41,9 +41,10 @@ int trl_get_set(int group, int fd, TrendlineSet& set);
 int trl_put_set(int group, int fd, const TrendlineSet& set);
 
 // By symbol, in the data directories of the system parameters: the stock
-// file first, else the group file. 0, the open status (-1 not found, after
-// the open error dialog) or a block status. Reading opens read-only.
-int trl_read(TrendlineSet& set, std::string_view symbol);
+// file first, else the group file (reading: or as the PriceFileLookup says).
+// 0, the open status (-1 not found, after the open error dialog) or a block
+// status. Reading opens read-only.
+int trl_read(TrendlineSet& set, std::string_view symbol, int lookup = 0);
 int trl_write(const TrendlineSet& set, std::string_view symbol);
 // Clears the last defined line and writes the set; 0 when none is defined.
 int trl_clear_last_line(TrendlineSet& set, std::string_view symbol);

@@ -126,7 +126,7 @@ int px_open_group_header(PriceFile& file, int quiet) {
   return 0;
 }
 
-int px_open(PriceFile& file, int quiet) {
+int px_open(PriceFile& file, int quiet, int lookup) {
   file.ticker[8] = 0;
   char ticker[9];
   std::memcpy(ticker, file.ticker, sizeof ticker);
@@ -135,9 +135,16 @@ int px_open(PriceFile& file, int quiet) {
     if (!quiet) show_not_found(ticker);
     return -1;
   }
-  int rc = px_open_stock_header(file, 1);
-  if (rc != -1) return rc;
+  int rc = -1;
+  if (lookup == PX_STOCK_FIRST) {
+    rc = px_open_stock_header(file, 1);
+    if (rc != -1) return rc;
+  }
   rc = px_open_group_header(file, 1);
+  if (rc == -1 && lookup == PX_GROUP_FIRST) {
+    std::memcpy(file.ticker, ticker, sizeof ticker);
+    rc = px_open_stock_header(file, 1);
+  }
   if (rc == -1) {
     std::memcpy(file.ticker, ticker, sizeof ticker);
     if (!quiet) show_not_found(ticker);
@@ -196,7 +203,7 @@ int px_close(PriceFile& file, DayNumber day, int mode) {
   return result;
 }
 
-int px_load_history(PriceFile& file, int n, int weekly, int quiet) {
+int px_load_history(PriceFile& file, int n, int weekly, int quiet, int lookup) {
   n = std::clamp(n, 0, kSeriesDays);
   IndicatorSeries& s = ind_series;
   for (int i = 0; i < n; ++i) {
@@ -204,7 +211,7 @@ int px_load_history(PriceFile& file, int n, int weekly, int quiet) {
     s.volume[i] = 0;
     s.date[i] = 0;
   }
-  if (px_open(file, quiet) != 0) return -1;
+  if (px_open(file, quiet, lookup) != 0) return -1;
   DayNumber data_date = prm_params.data_date;
   int result = 0;
   if (data_date < file.first_day) result = -2;

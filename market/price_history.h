@@ -8,6 +8,10 @@
 
 enum PriceFileKind { PX_STOCK = 0, PX_GROUP = 1 };
 
+// Which files an open by symbol tries: a group whose symbol is also a
+// ticker must not take the stock's file.
+enum PriceFileLookup { PX_STOCK_FIRST = 0, PX_GROUP_ONLY = 1, PX_GROUP_FIRST = 2 };
+
 // Header offsets of the three days.
 constexpr int kStockDaysOffset = 72;
 constexpr int kGroupDaysOffset = 47;
@@ -26,9 +30,10 @@ struct PriceFile {
 };
 
 // Opens the ticker's .DTA (ticker data directory), else quietly its .IDD
-// (group data directory). 0; -1 not found or a refused ticker (dialog
-// "FILE OPEN ERROR - " and the ticker unless quiet); 1 after another dialog.
-int px_open(PriceFile& file, int quiet);
+// (group data directory); the lookup may take the .IDD only or first.
+// 0; -1 not found or a refused ticker (dialog "FILE OPEN ERROR - " and the
+// ticker unless quiet); 1 after another dialog.
+int px_open(PriceFile& file, int quiet, int lookup = PX_STOCK_FIRST);
 int px_open_stock_header(PriceFile& file, int quiet);
 int px_open_group_header(PriceFile& file, int quiet);
 
@@ -47,4 +52,4 @@ int px_write_group_header(PriceFile& file, DayNumber day, int flag);
 // Loads n slots (at most 346) of the ticker into ind_series, ending at the
 // data date. 0; -1 open failed; -2 data date before the first day; -3 no
 // day range; or the error of a read.
-int px_load_history(PriceFile& file, int n, int weekly, int quiet);
+int px_load_history(PriceFile& file, int n, int weekly, int quiet, int lookup = PX_STOCK_FIRST);

@@ -10,6 +10,7 @@
 #include "market/report_bindings.h"
 #include "market/report_fields.h"
 #include "market/report_paths.h"
+#include "market/report_table_date.h"
 #include "platform/files.h"
 
 ReportFieldRefs rpt_stock_refs;
@@ -93,19 +94,6 @@ void delete_old_indexes(int weekly) {
   }
 }
 
-// A YYYYMMDD text of a date that a day number can hold.
-bool valid_table_date(const std::string& text) {
-  if (text.size() != 8) return false;
-  for (char c : text)
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  const int year = std::stoi(text.substr(0, 4));
-  const int month = std::stoi(text.substr(4, 2));
-  const int day = std::stoi(text.substr(6, 2));
-  if (month < 1 || month > 12 || day < 1 || day > dt_month_length(year, month)) return false;
-  const long serial = dt_serial_wide(day, month, year);
-  return serial >= kDayNumberMin && serial <= kDayNumberMax;
-}
-
 std::string percent_of(double part, double whole) {
   char text[kPercentTextBytes];
   return txt_percent_text(0, static_cast<float>(part / whole), text);
@@ -154,7 +142,7 @@ int16_t rpt_read_stock_summary(int report, int weekly, std::string& date_text,
   }
   rpt_bind_summary_fields();
   const std::string date = tbl_date(rpt_summary_refs.rpt_date);
-  if (!valid_table_date(date)) {
+  if (!rpt_valid_table_date(date)) {
     tbl_close(control);
     return 1;
   }

@@ -107,10 +107,8 @@ std::string random_ticker(SampleRandom& r, int min_letters, int max_letters, con
   }
 }
 
-// A support line under the lows of the history's first and second half, on
-// about one stock in three (indices and funds get none).
-void add_trendline(const SampleTicker& t, const std::vector<SampleDay>& days, FileImage& image) {
-  if (t.security_type != 'S' || t.ticker.empty() || (t.ticker[0] + t.ticker.size()) % 3 != 0) return;
+// A support line under the lows of the history's first and second half.
+void add_support_line(const std::vector<SampleDay>& days, int group, FileImage& image) {
   std::vector<const SampleDay*> traded;
   for (const SampleDay& d : days)
     if (d.has_data) traded.push_back(&d);
@@ -127,8 +125,14 @@ void add_trendline(const SampleTicker& t, const std::vector<SampleDay>& days, Fi
   TrendlineSet set;
   set.lines[0].first = {a->day, static_cast<float>(a->prices.low)};
   set.lines[0].second = {b->day, static_cast<float>(b->prices.low)};
-  trl_encode_points(0, set, std::span<uint8_t>(image.data(), 512),
+  trl_encode_points(group, set, std::span<uint8_t>(image.data(), 512),
                     std::span<uint8_t>(image.data() + 512, 512));
+}
+
+// The support line on about one stock in three (indices and funds get none).
+void add_trendline(const SampleTicker& t, const std::vector<SampleDay>& days, FileImage& image) {
+  if (t.security_type != 'S' || t.ticker.empty() || (t.ticker[0] + t.ticker.size()) % 3 != 0) return;
+  add_support_line(days, 0, image);
 }
 
 // The period files with the built-in periods: MKT.PLT and TIC.PLT sets 0-2.
@@ -197,11 +201,28 @@ bool write_groups(SampleRandom& r, const SampleOptions& o, const Span& span,
     g.name = g.symbol + " Market Sector";
     lists.groups.push_back(g);
   }
-  for (const SampleGroup& g : lists.groups) {
+  // One group of each further type: a user group, a 'B' group (the group
+  // calculation passes it over) and an 'A' group of member groups.
+  if (o.groups > 0 && !stocks.empty()) {
+    const std::vector<std::string> industry(group_symbols.begin(),
+                                            group_symbols.begin() + std::min<size_t>(
+                                                group_symbols.size(), static_cast<size_t>(o.groups)));
+    SampleGroup u{random_ticker(r, 3, 4, "U", used), "", 'U', pick_members(stocks, 8)};
+    u.name = u.symbol + " User Group";
+    SampleGroup b{random_ticker(r, 3, 4, "B", used), "", 'B', pick_members(stocks, 6)};
+    b.name = b.symbol + " Basket Group";
+    SampleGroup a{random_ticker(r, 3, 4, "A", used), "", 'A', pick_members(industry, 4)};
+    a.name = a.symbol + " Group of Groups";
+    for (SampleGroup* g : {&u, &b, &a}) lists.groups.push_back(*g);
+  }
+  for (size_t i = 0; i < lists.groups.size(); ++i) {
+    const SampleGroup& g = lists.groups[i];
     WalkStyle style{100, 80, 100000, 5000000, false};
     auto days = walk(r, span, span.first_day, span.data_date, 100 * kUnit, 'D', style);
-    if (!sd_write_new_file(std::string(kSampleDirectories[3]) + "\\" + g.symbol + ".IDD",
-                           sd_group_file_image(g, span.first_day, span.data_date, days)))
+    FileImage image = sd_group_file_image(g, span.first_day, span.data_date, days);
+    // Every other group carries a support line, as the group editor draws them.
+    if (i % 2 == 0) add_support_line(days, 1, image);
+    if (!sd_write_new_file(std::string(kSampleDirectories[3]) + "\\" + g.symbol + ".IDD", image))
       return false;
   }
   return true;

@@ -71,7 +71,8 @@ TEST(SampleLists, ListsMatchTheFilesBesideThem) {
   EXPECT_LT(inactive, static_cast<int>(walked.size()) / 2);
   for (const char* index : {"INDU", "NYA", "SPX"}) EXPECT_TRUE(std::count(walked.begin(), walked.end(), index));
 
-  // GRPLIST: stock members have price files, sector members are listed groups.
+  // GRPLIST: stock members have price files, members of sectors and of type
+  // A are listed groups.
   open_list("GROUPS\\GRPLIST");
   std::string gdat = read_file("GROUPS/GRPLIST.DAT");
   std::set<std::string> groups, types;
@@ -87,7 +88,7 @@ TEST(SampleLists, ListsMatchTheFilesBesideThem) {
     for (int i = 0; i < GROUP_MEMBER_SLOTS && !ml_group_member(g, i).empty(); ++i)
       members.push_back(ml_group_member(g, i));
     EXPECT_FALSE(members.empty()) << symbol;
-    if (g.type[0] == 'S') {
+    if (g.type[0] == 'S' || g.type[0] == 'A') {
       sectors.push_back({symbol, members});
     } else {
       groups.insert(symbol);
@@ -95,7 +96,7 @@ TEST(SampleLists, ListsMatchTheFilesBesideThem) {
     }
   }
   close_list();
-  EXPECT_EQ(types, (std::set<std::string>{"G", "M", "S"}));
+  EXPECT_EQ(types, (std::set<std::string>{"A", "B", "G", "M", "S", "U"}));
   for (auto& [symbol, members] : sectors)
     for (auto& m : members) EXPECT_TRUE(groups.count(m)) << symbol << " " << m;
 

@@ -1,0 +1,496 @@
+// The group and sector calculation into the group report table.
+#include "programs/groupreports/group_calc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "analysis/close_series.h"
+#include "analysis/group_rules.h"
+#include "analysis/rating_series.h"
+#include "analysis/stock_rules.h"
+#include "common/date_texts.h"
+#include "common/dialog_wait.h"
+#include "common/error_log.h"
+#include "common/keyboard.h"
+#include "common/memory.h"
+#include "common/message_pager.h"
+#include "common/screen.h"
+#include "common/screen_colors.h"
+#include "common/text_format.h"
+#include "market/comm_settings.h"
+#include "market/indicators/indicator_math.h"
+#include "market/indicators/signal_eval.h"
+#include "market/history_series.h"
+#include "market/keyed_file.h"
+#include "market/master_lists.h"
+#include "market/params.h"
+#include "market/price_history.h"
+#include "market/report_bindings.h"
+#include "market/report_checks.h"
+#include "market/report_paths.h"
+#include "market/report_scaling.h"
+#include "market/ticker_name.h"
+#include "platform/files.h"
+#include "platform/tables/tables.h"
+#include "programs/groupreports/group_report_tables.h"
+
+namespace {
+
+constexpr int kLogReports = 4;
+constexpr int kNoDataMessage = 31;
+constexpr int kLastDay = IND_DAYS - 1;
+constexpr int kGroupListSlot = 0;
+constexpr int kFirstRow = 3, kLastRow = 22;
+constexpr double kMaxStart = -1111.1, kMinStart = 1111.1;
+constexpr int kWeightScale = 99;
+
+const char* pass_name(int weekly) { return weekly ? "Weekly" : "Daily"; }
+
+int full_fg() { return scr_color(0); }
+int full_bg() { return scr_color(1); }
+int box_fg() { return scr_color(13); }
+int box_bg() { return scr_color(14); }
+int box_title_fg() { return scr_color(15); }
+
+// The working arrays of one computation, from the counting allocator.
+template <typename T>
+struct Scratch {
+  T* p = static_cast<T*>(mem_alloc_zeroed(1, sizeof(T)));
+  ~Scratch() { mem_free(p); }
+  Scratch() = default;
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  T& operator*() { return *p; }
+  T* operator->() { return p; }
+};
+
+void draw_bars(int row) {
+  for (int column : {12, 51}) {
+    uint8_t ch = 179;
+    if (row == 1) ch = column == 12 ? 209 : 196;
+    if (row == 3) ch = 197;
+    if (row == 23) ch = 207;
+    if (row == 1 && column == 51) continue;  // the frame's top edge stays
+    scr_set_cursor(row, column);
+    scr_put_cells(1, ch, box_fg(), box_bg());
+  }
+}
+
+// Reads the ticker periods of a set afresh: a set missing from TIC.PLT must
+// not keep the previous set's periods.
+void use_period_set(int set, int& current, IndicatorPeriods& periods) {
+  if (set == current) return;
+  ind_default_periods(periods);
+  ind_read_ticker_periods(periods, set);
+  current = set;
+}
+
+std::string percent_text(int layout, double value) {
+  char text[kPercentTextBytes];
+  return txt_percent_text(layout, static_cast<float>(value), text);
+}
+
+std::string right_aligned(long value, int width) {
+  std::string text = std::to_string(value);
+  if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+struct KindTotals {
+  long ts_up = 0, ts_dn = 0, dts_up = 0, dts_dn = 0, total = 0;
+  double up_sum = 0, dn_sum = 0;
+};
+
+bool in_range(double v) { return std::isfinite(v) && v > -1000.0 && v < 1000.0; }
+
+// Writes a computed value, reads it back and range-checks it: 0, or the
+// range check's error other than -1 (which marks the weight field).
+int store_checked(const TableFieldRef& value_ref, const TableFieldRef& weight_ref, double value,
+                  const std::string& symbol, int column, double* maxima, double* minima) {
+  tbl_put_number(value_ref, std::isfinite(value) ? value : 0.0);
+  // A value the field cannot hold may read back as 0: the computed one decides.
+  const double checked = in_range(value) ? tbl_number(value_ref) : value;
+  const int rc = rpt_check_range(1, symbol, column, checked, maxima, minima);
+  if (rc == -1) {
+    tbl_put_text(weight_ref, kGroupOutOfRangeMark);
+    return 0;
+  }
+  return rc;
+}
+
+bool is_sector(const std::string& type) { return !type.empty() && type[0] == 'S'; }
+
+class ProgressLines {
+ public:
+  int next() {
+    ++row_;
+    if (row_ > kLastRow) {
+      row_ = kLastRow;
+      scr_scroll_window(1, full_fg(), full_bg(), 4, 2, kLastRow, 78, 0);
+      draw_bars(kLastRow);
+    }
+    return row_;
+  }
+
+ private:
+  int row_ = kFirstRow;
+};
+
+}  // namespace
+
+float rpt_group_score(float up, float down) {
+  const float u = up * 100.0f, d = down * 100.0f;
+  return d > u ? -d : u;
+}
+
+long rpt_average_delta(double sum, long count) {
+  return count > 0 ? static_cast<long>(sum / static_cast<double>(count) + 0.5) : 0;
+}
+
+std::string rpt_member_number_text(int count) {
+  if (count > 99) return "**";
+  return right_aligned(count, 2);
+}
+
+std::vector<std::string> rpt_group_member_symbols(char type, const char* slots) {
+  std::vector<std::string> out;
+  if (std::strchr("SGBMAU", type) == nullptr || type == 0) return out;
+  for (int i = 0; i < GROUP_MEMBER_SLOTS; ++i) {
+    const char* slot = slots + i * GROUP_MEMBER_WIDTH;
+    std::string symbol;
+    for (int j = 0; j < GROUP_MEMBER_WIDTH && slot[j] != 0; ++j)
+      if (slot[j] != ' ') symbol.push_back(slot[j]);
+    if (symbol.empty()) break;
+    if (type == 'U' && !(symbol[0] >= 'A' && symbol[0] <= 'Z')) continue;
+    if (!px_ticker_is_valid(symbol)) continue;
+    out.push_back(symbol);
+  }
+  return out;
+}
+
+void rpt_show_group_progress(int weekly) {
+  scr_clear_colors(full_fg(), full_bg());
+  scr_write_at(0, 31, full_fg(), full_bg(), "ORV Lodestock");
+  scr_draw_box(1, 23, 0, 79, 3, box_fg(), box_bg(), box_title_fg(),
+               std::string(" Generating ") + pass_name(weekly) + " Group/Sector Reports ");
+  scr_separator_line(3, 0, 79, box_fg(), box_bg());
+  for (int row = 1; row <= 23; ++row) draw_bars(row);
+  scr_write_at(2, 2, full_fg(), full_bg(), "ticker  ty");
+  scr_write_at(2, 14, full_fg(), full_bg(), "name");
+  scr_write_at(2, 33, full_fg() | 16, full_bg(), "Generating ....");
+  scr_write_at(2, 55, full_fg(), full_bg(), "ts    dts      er   num");
+}
+
+void rpt_count_member_signals(const std::string& member, const ReportCriteria& criteria,
+                              int weekly, int lookup, int& period_set, IndicatorPeriods& periods,
+                              MemberCounts& counts) {
+  if (member.empty() || member.size() > kTickerMaxLength || !px_ticker_is_valid(member)) return;
+  PriceFile file;
+  std::memcpy(file.ticker, member.data(), member.size());
+  if (px_open(file, 1, lookup) != 0) return;
+  const bool group = file.kind == PX_GROUP;
+  const char status = static_cast<char>(file.header[group ? 41 : 55]);
+  const char type = file.security_type;
+  px_close(file, 0, 0);
+  if (status != 'A') return;
+  PriceFile load;
+  std::memcpy(load.ticker, member.data(), member.size());
+  if (px_load_history(load, kSeriesDays, weekly, 1, group ? PX_GROUP_ONLY : lookup) != 0)
+    return;
+  ++counts.count;
+  use_period_set(!group ? 0 : type == 'S' ? 2 : 1, period_set, periods);
+
+  Scratch<IndicatorWork> work;
+  Scratch<StockRatingSeries> rating;
+  ind_take_history(*work, ind_series);
+  ind_build_rating_series(*work, *rating, 0, IND_SLOTS, IND_DAYS, 1);
+  float line[IND_DAYS], signal[IND_DAYS], hist[IND_DAYS], change[IND_DAYS];
+  ind_macd(ind_ticker_period(periods, 1), ind_ticker_period(periods, 2),
+           ind_ticker_period(periods, 3), IND_SLOTS, 1, work->close, line, signal, hist);
+  if (ind_regression_slope(5, kLastDay, hist) > 0) ++counts.macd;
+  ind_directional_movement(*work, ind_ticker_period(periods, 4), 0, IND_SLOTS, 1, work->high,
+                           work->low, work->close);
+  if (ind_regression_slope(5, IND_SLOTS - 1, work->di_difference) > 0) ++counts.di;
+  ind_accumulation(*work, IND_SLOTS);
+  ind_accumulation_change(*work, ind_ticker_period(periods, 6), IND_DAYS, change);
+  if (ind_regression_slope(5, kLastDay, change) > 0) ++counts.accumulation;
+
+  const std::string op = criteria.slot[46] ? criteria.slot[46] : "";
+  const int16_t threshold = rpt_criterion_number(criteria, 47);
+  const int lookback = rpt_criterion_number(criteria, CRIT_GROUP_LOOKBACK);
+  bool up_found = false, down_found = false;
+  for (int k = kLastDay; k > kLastDay - lookback && k >= 0 && !(up_found && down_found); --k) {
+    float up, neutral, down;
+    int16_t messages[STOCK_RULES];
+    er_rate_stock_day(*work, *rating, k, up, neutral, down, messages);
+    if (!up_found && rpt_criterion_holds(op, threshold, ind_cut_i16(up * 100.0f + 0.5f))) {
+      up_found = true;
+      ++counts.up_rating;
+    }
+    if (!down_found && rpt_criterion_holds(op, threshold, ind_cut_i16(down * 100.0f + 0.5f))) {
+      down_found = true;
+      ++counts.down_rating;
+    }
+  }
+}
+
+void rpt_compute_group_weights(int group_flag, const double* maxima, const double* minima) {
+  const GroupReportFieldRefs& r = rpt_group_refs;
+  const TableFieldRef values[kGroupColumns] = {r.rsr, r.mac, r.dmi, r.pvi, r.va};
+  const TableFieldRef weights[kGroupColumns] = {r.wt_rsr, r.wt_mac, r.wt_dmi, r.wt_pvi, r.wt_va};
+  for (int moved = tbl_go_top(); moved == TBL_OK && !tbl_eof(); moved = tbl_skip(1)) {
+    if (is_sector(tbl_text(r.type)) == (group_flag != 0)) continue;
+    int stars = 0;
+    for (int column = 0; column < kGroupColumns; ++column) {
+      std::string held = tbl_text(weights[column]);
+      held.erase(std::remove(held.begin(), held.end(), ' '), held.end());
+      if (!held.empty()) continue;
+      const double v = tbl_number(values[column]);
+      double weight = 0;
+      if (column == 0) {
+        const double step = (maxima[0] - minima[0]) / kWeightScale;
+        rpt_scale_clamp(v, minima[0], step, kWeightScale, weight);
+        if (weight >= 95) ++stars;
+      } else {
+        const double step = v >= 0 ? maxima[column] / kWeightScale : -minima[column] / kWeightScale;
+        rpt_scale_clamp(std::fabs(v), 0, step, kWeightScale, weight);
+        if (v < 0) weight = -weight;
+        if (weight >= 95 || weight <= -95) ++stars;
+      }
+      tbl_put_text(weights[column], percent_text(1, weight * 0.01));
+    }
+    if (stars > 0) tbl_put_text(r.star, "*");
+    tbl_write_record();
+  }
+}
+
+int16_t rpt_compute_group_rows(int weekly, int table, int control, double* group_max,
+                               double* group_min, double* sector_max, double* sector_min,
+                               const ReportCriteria& criteria) {
+  const GroupReportFieldRefs& r = rpt_group_refs;
+  rpt_show_group_progress(weekly);
+  tbl_select(table);
+
+  int16_t result = 0;
+  Scratch<IndicatorWork> work;
+  Scratch<GroupRatingSeries> series;
+  Scratch<StockRatingSeries> rating;
+  float market_closes[IND_SLOTS];
+  IndicatorPeriods periods;
+  ind_default_periods(periods);
+  int period_set = kNoPeriodSet;
+  std::string list_name = "GRPLIST";
+  std::string list_path = ml_group_list_path();
+  if (kf_files_exist(prm_directory(DIR_GROUP), list_name) != 0 ||
+      px_load_close_series(IND_SLOTS, weekly, 1, "", market_closes) != 0 ||
+      ind_read_ticker_periods(periods, 1) != 0 ||
+      kf_call(kGroupListSlot, 0, 'O', list_path.data(), 0, nullptr, nullptr, nullptr, 0) != 0) {
+    scr_blank_run(2, 33, 15);
+    return 1;
+  }
+  period_set = 1;
+
+  KindTotals totals[2];  // groups, sectors
+  DayNumber latest = kDayNumberMin;
+  bool any_row = false;
+  ProgressLines lines;
+  const int breakout_steps = rpt_criterion_number(criteria, CRIT_BREAKOUT_PERIOD);
+  char key[KF_TEXT_SIZE] = {};
+  GroupListRecord rec{};
+  for (int got = ml_call(kGroupListSlot, 0, 'F', key, rec); got > 0 && result == 0;
+       got = ml_call(kGroupListSlot, 0, 'N', key, rec)) {
+    const char type = rec.type[0];
+    if (rec.status[0] == 'A' && type != 'B' && type != 0) {
+      std::string sym(rec.symbol);
+      sym.erase(std::remove(sym.begin(), sym.end(), ' '), sym.end());
+      const int row = lines.next();
+      scr_write_at(row, 2, full_fg(), full_bg(), sym);
+      scr_write_at(row, 10, full_fg(), full_bg(), std::string(1, type));
+      scr_write_at(row, 14, full_fg(), full_bg(), rec.name);
+      PriceFile file;
+      const bool loadable = !sym.empty() && px_ticker_is_valid(sym);
+      if (loadable) std::memcpy(file.ticker, sym.data(), std::min<size_t>(sym.size(), 8));
+      if (loadable && px_load_history(file, kSeriesDays, weekly, 1, PX_GROUP_ONLY) == 0) {
+        ind_take_history(*work, ind_series);
+        result = static_cast<int16_t>(tbl_append_blank());
+        if (result != 0) break;
+        any_row = true;
+        latest = std::max(latest, file.last_day);
+        const bool sector = type == 'S';
+        double* maxima = sector ? sector_max : group_max;
+        double* minima = sector ? sector_min : group_min;
+        tbl_put_text(r.ticker, sym);
+        tbl_put_text(r.name, rec.name);
+        tbl_put_text(r.type, std::string(1, type));
+        use_period_set(sector ? 2 : 1, period_set, periods);
+
+        ind_compute_group_series(*work, *series, periods);
+        float rs[IND_DAYS];
+        ind_relative_strength_base100(IND_SLOTS, work->close, market_closes, rs, 0);
+        const double mac = series->macd_hist[kLastDay];
+        const double dmi = work->di_difference[IND_SLOTS - 1];
+        const double va = (series->obv_ratio[kLastDay] + series->mfr[kLastDay]) * 0.5f;
+        const double pvi = work->volume_rise[IND_SLOTS - 1] - work->volume_rise_avg[IND_SLOTS - 1];
+        const double rsr = rs[kLastDay];
+        const struct {
+          TableFieldRef value, weight;
+          double v;
+          int column;
+        } stores[] = {{r.mac, r.wt_mac, mac, 1},
+                      {r.dmi, r.wt_dmi, dmi, 2},
+                      {r.va, r.wt_va, va, 4},
+                      {r.pvi, r.wt_pvi, pvi, 3},
+                      {r.rsr, r.wt_rsr, rsr, 0}};
+        for (const auto& s : stores) {
+          result = static_cast<int16_t>(
+              store_checked(s.value, s.weight, s.v, sym, s.column, maxima, minima));
+          if (result != 0) break;
+        }
+        if (result != 0) break;
+        if (!weekly)
+          tbl_put_text(r.bkout, trl_breakout_within(*work, sym, breakout_steps, PX_GROUP) ? "X" : "");
+        result = static_cast<int16_t>(tbl_write_record());
+        if (result != 0) break;
+
+        float up, neutral, down;
+        er_rate_group_day(*work, *series, kLastDay - 1, up, neutral, down);
+        const float before = rpt_group_score(up, down);
+        er_rate_group_day(*work, *series, kLastDay, up, neutral, down);
+        const float ts = rpt_group_score(up, down);
+        const float dts = ts - before;
+        tbl_put_number(r.ts, ts);
+        tbl_put_number(r.dts, dts);
+        KindTotals& t = totals[sector ? 1 : 0];
+        ++t.total;
+        if (ts > 0) ++t.ts_up;
+        if (ts < 0) ++t.ts_dn;
+        if (dts > 0) ++t.dts_up, t.up_sum += dts;
+        if (dts < 0) ++t.dts_dn, t.dn_sum += -dts;
+        scr_write_at(row, 53, full_fg(), full_bg(), percent_text(1, ts * 0.01));
+        scr_write_at(row, 60, full_fg(), full_bg(), percent_text(1, dts * 0.01));
+
+        ind_build_rating_series(*work, *rating, 0, IND_SLOTS, IND_DAYS, 1);
+        int16_t messages[STOCK_RULES];
+        er_rate_stock_day(*work, *rating, kLastDay, up, neutral, down, messages);
+        const std::string up_text = percent_text(0, up), down_text = percent_text(0, down);
+        tbl_put_text(r.up_vr, up_text);
+        tbl_put_text(r.down_vr, down_text);
+        scr_write_at(row, 67, full_fg(), full_bg(), up_text);
+        scr_write_at(row, 71, full_fg(), full_bg(), down_text);
+
+        MemberCounts counts;
+        const std::vector<std::string> members = rpt_group_member_symbols(type, rec.members);
+        if (type == 'A') {
+          // One level of member groups, counted as their stock members.
+          for (const std::string& g : members) {
+            PriceFile header;
+            std::memcpy(header.ticker, g.data(), std::min<size_t>(g.size(), 8));
+            if (px_open_group_header(header, 1) != 0) continue;
+            const char status = static_cast<char>(header.header[41]);
+            char slots[GROUP_MEMBER_SLOTS * GROUP_MEMBER_WIDTH];
+            std::memcpy(slots, header.header + 90, sizeof slots);
+            px_close(header, 0, 0);
+            if (status != 'A') continue;
+            for (const std::string& m : rpt_group_member_symbols('G', slots))
+              rpt_count_member_signals(m, criteria, weekly, PX_STOCK_FIRST, period_set, periods,
+                                       counts);
+          }
+        } else {
+          const int lookup = type == 'S' ? PX_GROUP_FIRST : PX_STOCK_FIRST;
+          for (const std::string& m : members)
+            rpt_count_member_signals(m, criteria, weekly, lookup, period_set, periods, counts);
+        }
+        const std::string number = rpt_member_number_text(counts.count);
+        tbl_put_text(r.number, number);
+        scr_write_at(row, 76, full_fg(), full_bg(), number);
+        if (counts.count > 0) {
+          auto share = [&](int n) { return right_aligned(static_cast<long>(n) * 100 / counts.count, 3); };
+          tbl_put_text(r.pup_vr, share(counts.up_rating));
+          tbl_put_text(r.pdown_vr, share(counts.down_rating));
+          tbl_put_text(r.mdosc, share(counts.macd));
+          tbl_put_text(r.dirmov, share(counts.di));
+          tbl_put_text(r.mfosc, share(counts.accumulation));
+        }
+        result = static_cast<int16_t>(tbl_write_record());
+      }
+    }
+    if (result == 0 && kbd_escape_pressed()) result = 1;
+  }
+  kf_call(kGroupListSlot, 0, 'C', nullptr, 0, nullptr, nullptr, nullptr, 0);
+
+  if (result == 0 && any_row) {
+    DayNumber expected = 0, previous = 0;
+    int intraday = 0;
+    cfg_expected_data_day(latest, expected, previous, intraday);
+    tbl_select(control);
+    const GroupSummaryFieldRefs& c = rpt_group_summary_refs;
+    for (KindTotals& t : totals) {
+      const long adts_up = rpt_average_delta(t.up_sum, t.dts_up);
+      const long adts_dn = rpt_average_delta(t.dn_sum, t.dts_dn);
+      result = static_cast<int16_t>(tbl_append_blank());
+      if (result != 0) break;
+      tbl_put_date(c.rpt_date, dt_serial_to_layout_text(4, latest));
+      tbl_put_logical(c.intraday, intraday != 0);
+      tbl_put_number(c.ts_up, t.ts_up);
+      tbl_put_number(c.ts_dn, t.ts_dn);
+      tbl_put_number(c.dts_up, t.dts_up);
+      tbl_put_number(c.dts_dn, t.dts_dn);
+      tbl_put_number(c.adts_up, adts_up);
+      tbl_put_number(c.adts_dn, adts_dn);
+      tbl_put_number(c.total, t.total);
+      result = static_cast<int16_t>(tbl_write_record());
+      if (result != 0) break;
+    }
+    if (result == 0) result = static_cast<int16_t>(tbl_flush());
+  }
+  scr_blank_run(2, 33, 15);
+  return result;
+}
+
+int16_t rpt_run_group_calc_stage(int weekly, const ReportCriteria& criteria) {
+  scr_cursor_shape(1, 0, 0);
+  double group_max[kGroupColumns], group_min[kGroupColumns], sector_max[kGroupColumns],
+      sector_min[kGroupColumns];
+  for (int i = 0; i < kGroupColumns; ++i) {
+    group_max[i] = sector_max[i] = kMaxStart;
+    group_min[i] = sector_min[i] = kMinStart;
+  }
+  int table = -1, control = -1;
+  int16_t result = rpt_create_group_tables(weekly, table, control);
+  if (result == 0 && rpt_check_disk_space() == 0) result = 1;
+  if (result == 0)
+    result = rpt_compute_group_rows(weekly, table, control, group_max, group_min, sector_max,
+                                    sector_min, criteria);
+  if (result == 0) {
+    constexpr int top = 10, left = 20, bottom = 15, right = 60;
+    uint8_t* saved = static_cast<uint8_t*>(mem_alloc(scr_rect_bytes(top, left, bottom, right)));
+    scr_save_rect(top, left, bottom, right, saved);
+    scr_scroll_window(0, text_fg(), text_bg(), top, left, bottom, right, 0);
+    scr_draw_box(top, bottom, left, right, 3, frame_fg(), frame_bg(), frame_fg(),
+                 std::string(" ") + pass_name(weekly) + " Group/Sector Reports ");
+    scr_write_at(13, 24, text_fg() | 16, text_bg(), "Calculating weighted values......");
+    tbl_select(table);
+    rpt_compute_group_weights(1, group_max, group_min);
+    rpt_compute_group_weights(0, sector_max, sector_min);
+    result = static_cast<int16_t>(tbl_go_top());
+    if (result == TBL_OK && tbl_record_count() == 0) result = 3;
+    scr_restore_rect(top, left, bottom, right, saved);
+    mem_free(saved);
+  }
+  const int closed = tbl_close_all();
+  if (result == 0 && closed != 0) result = static_cast<int16_t>(closed);
+  if (result != 0) {
+    if (result == 3) {
+      const std::string text = std::string("No data for ") + pass_name(weekly) +
+                               " Group/Sector Reports";
+      const int logged = log_append(kLogReports, 0, "", prm_params.data_date, text);
+      if (logged != 0) result = static_cast<int16_t>(logged);
+      if (!sys_batch_run) msg_show(kNoDataMessage);
+    }
+    // The batch driver then finds the step stale.
+    plat_delete(rpt_group_file_path(weekly, GROUP_FILE_CONTROL));
+  }
+  scr_cursor_shape(0, 12, 13);
+  return result;
+}
