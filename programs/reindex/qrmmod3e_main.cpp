@@ -2,19 +2,17 @@
 // the group and sector report program.
 #include "common/frame.h"
 #include "market/report_paths.h"
-#include "programs/reindex/group_indexes.h"
+#include "programs/groupreports/group_report_tables.h"
 #include "programs/reindex/reindex_main.h"
 
 namespace {
 
-constexpr int kGroupTableType = 1;
-
 std::string group_table(const ReindexRun& run) {
-  return rpt_group_file_path(run.weekly, kGroupTableType);
+  return rpt_group_file_path(run.weekly, GROUP_FILE_TABLE);
 }
 
 int16_t build_group(const ReindexRun& run, int table, const ReportCriteria&) {
-  return reindex_group_indexes(run.weekly, table);
+  return rpt_index_group_report(run.weekly, table);
 }
 
 [[noreturn]] void reindex_group_main(int argc, char** argv) {
