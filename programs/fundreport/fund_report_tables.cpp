@@ -7,7 +7,7 @@
 #include "market/report_dir.h"
 #include "market/report_fields.h"
 #include "platform/files.h"
-#include "programs/reindex/make_index.h"
+#include "market/report_index_build.h"
 
 FundReportFieldRefs rpt_fund_refs;
 FundSummaryFieldRefs rpt_fund_summary_refs;

@@ -6,7 +6,7 @@
 #include "market/report_paths.h"
 #include "platform/tables/tables.h"
 #include "programs/reindex/code_filter.h"
-#include "programs/reindex/make_index.h"
+#include "market/report_index_build.h"
 #include "programs/stockreports/stock_report_tables.h"
 
 namespace {

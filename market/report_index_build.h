@@ -1,4 +1,4 @@
-// Finishing an index build: the handle check, the rebuild and the close.
+// Finishing a report index build: the handle check, the rebuild and the close.
 #pragma once
 #include <cstdint>
 #include <string_view>

@@ -1,5 +1,5 @@
 // Finishing an index build.
-#include "programs/reindex/make_index.h"
+#include "market/report_index_build.h"
 
 #include <string>
 
