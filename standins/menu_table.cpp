@@ -8,6 +8,13 @@ const MenuFunction kMenuFunctions[] = {
     {"commstart.EXE", 1440, "Communications: fundamentals update"},
     {"QRMMOD3C.EXE", 17, "Stock reports: compute the daily tables"},
     {"QRMMOD3C.EXE", 33, "Stock reports: compute the weekly tables"},
+    {"QRMMOD3D.EXE", 17, "Index daily stock reports: Vantor Analysis"},
+    {"QRMMOD3D.EXE", 33, "Index weekly stock reports: Vantor Analysis"},
+    {"QRMMOD3D.EXE", 849, "Index daily ticker trendline breakout"},
+    {"QRMMOD3E.EXE", 817, "Index daily group/sector reports"},
+    {"QRMMOD3E.EXE", 833, "Index weekly group/sector reports"},
+    {"QRMMOD3E.EXE", 850, "Index group trendline breakout report"},
+    {"QRMMOD3G.EXE", 880, "Index mutual fund report"},
 };
 
 const int kMenuFunctionCount = sizeof kMenuFunctions / sizeof kMenuFunctions[0];

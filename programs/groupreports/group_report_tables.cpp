@@ -10,6 +10,7 @@
 #include "common/text_format.h"
 #include "market/report_bindings.h"
 #include "market/report_fields.h"
+#include "market/report_index_build.h"
 #include "market/report_paths.h"
 #include "market/report_table_date.h"
 #include "platform/files.h"
@@ -87,11 +88,8 @@ int16_t rpt_index_group_report(int weekly, int table) {
   int result = tbl_select(table);
   for (int type = GROUP_FILE_TS_INDEX; type <= last_index_type(weekly) && result == 0; ++type) {
     const std::string path = path_of(weekly, type);
-    const int index = tbl_index_create(path, rpt_group_index_expression(type), 1, 0, nullptr);
-    if (index < 0) return ferr_check_negative_handle(index, path);
-    result = tbl_index_rebuild(index);
-    const int closed = tbl_index_close(index);
-    if (closed != 0) result = closed;
+    result = rpt_make_index(tbl_index_create(path, rpt_group_index_expression(type), 1, 0, nullptr),
+                            path);
   }
   return static_cast<int16_t>(result);
 }
