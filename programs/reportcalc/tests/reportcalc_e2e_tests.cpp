@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
 
 #include "common/date_texts.h"
 #include "common/market_calendar.h"
+#include "market/keyed_file.h"
+#include "market/master_lists.h"
 #include "market/params.h"
 #include "market/report_bindings.h"
 #include "market/report_fields.h"
@@ -392,13 +395,31 @@ TEST_F(CalcE2E, BadPriceFilesAndMarketIndexSymbols) {
   std::swap(swapped[73], swapped[75]);
   write_file(tickers + "TRL.DTA", swapped);
   write_file(dir.file("REPORTS/MARKET.IDX"), "..\\TICKERS\\LIN\r\n");
+  {
+    // A listed ticker that names a path outside the ticker directory.
+    reset_platform();
+    ScopedCwd cwd(dir.path);
+    prm_read_params(0);
+    char text[KF_TEXT_SIZE] = {};
+    std::strncpy(text, ml_ticker_list_path().c_str(), KF_TEXT_SIZE - 1);
+    ASSERT_EQ(kf_call(0, 0, 'O', text, 0, nullptr, nullptr, nullptr, 0), 0);
+    TickerListRecord rec{};
+    std::strcpy(rec.ticker, "..\\LIN");
+    std::strcpy(rec.name, "Outside");
+    rec.type[0] = 'S';
+    rec.status[0] = 'A';
+    std::memset(text, 0, sizeof text);
+    std::strcpy(text, rec.ticker);
+    EXPECT_GT(ml_call(0, 0, 'S', text, rec), 0);
+    kf_call(0, 0, 'C', nullptr, 0, nullptr, nullptr, nullptr, 0);
+  }
   RunOptions opt;
   opt.clock = kClock;
   RunResult r = run_program(dir.path, "QRMMOD3C", {"X", "912", kRequest, "0"}, opt);
   EXPECT_EQ(start_lines(r.log).back(), "QRMMOD3D X 912 " + kRequest + " 0");
   const auto rows = read_table(dir.path, "DQRMRPT.DBF");
   EXPECT_NE(find(rows, "LIN"), nullptr);
-  for (const char* gone : {"DNX", "TRL"}) EXPECT_EQ(find(rows, gone), nullptr) << gone;
+  for (const char* gone : {"DNX", "TRL", "..\\LIN"}) EXPECT_EQ(find(rows, gone), nullptr) << gone;
   for (const Record& row : rows)
     for (const auto& [name, text] : row.text) EXPECT_EQ(text.find("nan"), std::string::npos) << name;
   check_weights(rows);
