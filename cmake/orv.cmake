@@ -42,7 +42,7 @@ function(orv_test name)
   target_link_libraries(${name} PRIVATE ${P_LIBS} orv_testsupport GTest::gtest_main GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ORV_BIN_DIR=${ORV_BIN_DIR};ORV_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "ORV_BIN_DIR=${ORV_BIN_DIR}")
 endfunction()
 
 # orv_fuzzer(NAME SOURCES... LIBS ...): a libFuzzer target, built only with ORV_FUZZ.
