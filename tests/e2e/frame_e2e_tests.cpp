@@ -118,16 +118,18 @@ TEST(Chain, NotAProgramAsksForAssistance) {
   EXPECT_NE(shots[0].rows[4].find("Call ORV for assistance"), std::string::npos);
 }
 
-TEST(Chain, BatchRunGivesUpAfterSixtySeconds) {
-  // The recorder under QRMMOD3C's name stands for a batch program; commstart
-  // is not one, so the frame probe drives this through the batch flag of a
-  // later program. Here: no key scripted and no batch flag means exit 3.
+TEST(Chain, FailureScreenWithoutScriptedKeysEndsWithStatus3) {
+  // Headless, a key wait that no one can answer never blocks.
   TempDir dir;
   link_program(dir.path, "frame_probe");
   RunOptions opt;
   opt.env["FRAME_PROBE_CHAIN"] = "NOPE.EXE";
   RunResult r = run_program(dir.path, "frame_probe", {"T", "1"}, opt);
   EXPECT_EQ(r.exit_code, 3);
+  auto shots = parse_snapshots(r.log);
+  ASSERT_FALSE(shots.empty());
+  EXPECT_EQ(shots.back().event, "key");
+  EXPECT_NE(shots.back().rows[4].find("Function not installed."), std::string::npos);
 }
 
 TEST(Chain, ScreenSurvivesChainsAndSpawns) {
