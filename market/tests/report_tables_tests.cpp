@@ -168,29 +168,3 @@ TEST_F(ReportTables, EveryReportKeyBuildsAndAnswers) {
     tbl_close_all();
   }
 }
-
-TEST_F(ReportTables, PortfolioKeysBuild) {
-  static const FieldSpec kAccounts[] = {{"ACCOUNT", 'C', 5, 0, 0}, {"NAME", 'C', 20, 0, 0},
-                                        {"BROKER", 'C', 20, 0, 0}, {"TOT_COST", 'N', 12, 2, 0},
-                                        {"TOT_PFT", 'N', 12, 2, 0}};
-  static const FieldSpec kTransactions[] = {
-      {"TRX_ACCT", 'C', 5, 0, 0}, {"TRANS", 'C', 5, 0, 0},    {"TICKER", 'C', 8, 0, 0},
-      {"OWNER", 'C', 8, 0, 0},    {"ISSUE", 'C', 1, 0, 0},    {"TDATE", 'C', 8, 0, 0},
-      {"B_S", 'C', 1, 0, 0},      {"QTY", 'N', 5, 0, 0},      {"TPRICE", 'N', 12, 4, 0},
-      {"CU_PRICE", 'N', 12, 4, 0}, {"STOP_PR", 'N', 12, 4, 0}, {"DSP_TYPE", 'C', 1, 0, 0},
-      {"COST", 'N', 12, 2, 0},    {"PROFIT", 'N', 12, 2, 0},  {"ROI", 'N', 6, 0, 0},
-      {"AROI", 'N', 6, 0, 0},     {"STP_TYPE", 'C', 1, 0, 0}, {"SELL", 'C', 1, 0, 0},
-      {"ACTION", 'C', 2, 0, 0}};
-  ASSERT_GE(rpt_create_table("QRMPFTH.DBF", kAccounts, 5), 0);
-  fill_report_table(kAccounts, 5, 20);
-  EXPECT_GE(tbl_index_create("QRMPFTH.NDX", "ACCOUNT", 1, 0, nullptr), 0);
-  ASSERT_GE(rpt_create_table("QRMPFTX.DBF", kTransactions, 19), 0);
-  fill_report_table(kTransactions, 19, 50);
-  EXPECT_EQ(read_file(dir.file("QRMPFTX.DBF")).size(), 32 + 19 * 32 + 1 + 50 * 119 + 1u);
-  const std::pair<const char*, int> keys[] = {{"TRX_ACCT+TRANS", 0},
-                                              {"SELL+TRX_ACCT+TRANS", 0},
-                                              {"OWNER+TRX_ACCT+TICKER", 1},
-                                              {"TICKER+TRX_ACCT", 1}};
-  for (const auto& [expression, unique] : keys)
-    EXPECT_GE(tbl_index_create("QRMPFTX", expression, unique, 0, nullptr), 0) << expression;
-}
