@@ -51,8 +51,9 @@ struct Sorter {
 }  // namespace
 
 int mem_sort(void* base, int count, int element_size, int (*compare)(const void*, const void*)) {
-  if (!base || count < 0 || element_size <= 0 || !compare) return 0;
+  if (count < 0 || element_size <= 0 || !compare) return 0;
   if (count < 2) return 1;
+  if (!base) return 0;
   Sorter s{static_cast<unsigned char*>(base), static_cast<size_t>(element_size), compare, nullptr,
            nullptr};
   s.pivot = static_cast<unsigned char*>(mem_alloc(s.size));
