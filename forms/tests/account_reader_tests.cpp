@@ -74,9 +74,8 @@ TEST_F(AccountReaderTest, PositionsWalkInKeyOrderAndStoreBackWhole) {
   ASSERT_GT(pft_first_position(0, key, got), 0);
   ASSERT_GT(pft_next_position(0, key, got), 0);
   EXPECT_EQ(pft_position_symbol(got), "INTL");
-  for (int i = 0; i < kPositionRecordBytes; ++i) {
-    if (i < 10 || i >= 19) EXPECT_EQ(got.bytes[i], before.bytes[i]) << i;
-  }
+  EXPECT_EQ(std::memcmp(got.bytes, before.bytes, 10), 0);
+  EXPECT_EQ(std::memcmp(got.bytes + 19, before.bytes + 19, kPositionRecordBytes - 19), 0);
 }
 
 TEST_F(AccountReaderTest, AccountReadByNumber) {
