@@ -1,6 +1,7 @@
 // The group calculation over hand-made groups in a generated working
 // directory: the values of lone rows, the range mark, member counts, the
-// weights, the sort orders and the progress screen.
+// weights, the sort orders, the progress screen, failed writes, the market
+// index fallback and closes not above 0.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
