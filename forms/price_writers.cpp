@@ -65,15 +65,6 @@ void refuse_name(const char* name) {
   ferr_show_dialog(FERR_NOT_FOUND, std::string("FILE OPEN ERROR - ") + name);
 }
 
-// Zero blocks 1 to 5, then the header; closes the file on a failure.
-int write_new_file(int fd, const uint8_t* header) {
-  uint8_t zero[kBlockBytes] = {};
-  int rc = 0;
-  for (int b = 1; b <= kNewFileBlocks && !rc; ++b) rc = blk_write_block(fd, static_cast<int16_t>(b), zero);
-  if (!rc) rc = blk_write_block(fd, 1, header);
-  if (rc) blk_close_file(fd);
-  return rc;
-}
 
 void put_days(std::span<uint8_t> block, int offset, DayNumber day) {
   for (int i = 0; i < 3; ++i) blk_put_coded16(block, offset + 2 * i, day);
@@ -102,6 +93,23 @@ void fill_open_file(PriceFile& file, int kind, int fd, const std::string& ticker
   }
 }
 
+// Zero blocks 1 to 5, then the header; the open file goes to the caller,
+// or on a failure the file is closed and the header freed.
+int hand_over_new_file(PriceFile& file, int kind, int fd, const std::string& ticker,
+                       uint8_t* header, DayNumber day) {
+  uint8_t zero[kBlockBytes] = {};
+  int rc = 0;
+  for (int b = 1; b <= kNewFileBlocks && !rc; ++b) rc = blk_write_block(fd, static_cast<int16_t>(b), zero);
+  if (!rc) rc = blk_write_block(fd, 1, header);
+  if (rc) {
+    blk_close_file(fd);
+    mem_free(header);
+    return rc;
+  }
+  fill_open_file(file, kind, fd, ticker, header, day);
+  return 0;
+}
+
 // The group symbol as its file is named (cut as the reader cuts it), and
 // as the header holds it (without a portfolio's '$').
 std::string group_file_symbol(const char* symbol) {
@@ -115,6 +123,22 @@ void put_group_texts(std::span<uint8_t> block, const HeaderFieldTexts& texts) {
   put_field(block, kGroupFields[1], group_header_symbol(texts.text[1]));
   for (int i = 2; i <= 4; ++i) put_field(block, kGroupFields[i], texts.text[i]);
   if (texts.text[7]) std::memcpy(block.data() + kGroupMembersOffset, texts.text[7], kMemberListBytes);
+}
+
+// Opens the group's .IDD in the group directory: 0, -1 for a symbol that
+// cannot name a file, or the open error.
+int open_group_file(const HeaderFieldTexts& texts, int flags, std::string& name, int& fd) {
+  const char* symbol = texts.text[1] ? texts.text[1] : "";
+  name = group_file_symbol(symbol);
+  if (!px_ticker_is_valid(name)) {
+    refuse_name(symbol);
+    return -1;
+  }
+  std::string path = px_file_name(prm_directory(DIR_GROUP), name, ".IDD");
+  fd = plat_open(path, flags, 0666);
+  if (int rc = ferr_check_open_handle(fd, path, 0)) return rc;
+  forget_all_blocks();
+  return 0;
 }
 
 int write_day(BlockCache& cache, bool group, PriceFile* file, int force, DayNumber day,
@@ -146,41 +170,22 @@ int write_day(BlockCache& cache, bool group, PriceFile* file, int force, DayNumb
 }  // namespace
 
 int px_create_group_file(PriceFile& file, const HeaderFieldTexts& texts) {
-  const char* symbol = texts.text[1] ? texts.text[1] : "";
-  std::string name = group_file_symbol(symbol);
-  if (!px_ticker_is_valid(name)) {
-    refuse_name(symbol);
-    return -1;
-  }
-  std::string path = px_file_name(prm_directory(DIR_GROUP), name, ".IDD");
-  int fd = plat_open(path, O_RDWR | O_CREAT, 0666);
-  if (int rc = ferr_check_open_handle(fd, path, 0)) return rc;
-  forget_all_blocks();
+  std::string name;
+  int fd = -1;
+  if (int rc = open_group_file(texts, O_RDWR | O_CREAT, name, fd)) return rc;
   auto* header = static_cast<uint8_t*>(mem_alloc_zeroed(1, kBlockBytes));
   std::span<uint8_t> h(header, kBlockBytes);
   put_group_texts(h, texts);
   blk_put_text(h, 42, "ZGRPZ");
   DayNumber first = day_of_text(texts.text[5]);
   put_days(h, kGroupDaysOffset, first);
-  if (int rc = write_new_file(fd, header)) {
-    mem_free(header);
-    return rc;
-  }
-  fill_open_file(file, PX_GROUP, fd, name, header, first);
-  return 0;
+  return hand_over_new_file(file, PX_GROUP, fd, name, header, first);
 }
 
 int px_update_group_header(const HeaderFieldTexts& texts) {
-  const char* symbol = texts.text[1] ? texts.text[1] : "";
-  std::string name = group_file_symbol(symbol);
-  if (!px_ticker_is_valid(name)) {
-    refuse_name(symbol);
-    return -1;
-  }
-  std::string path = px_file_name(prm_directory(DIR_GROUP), name, ".IDD");
-  int fd = plat_open(path, O_RDWR);
-  if (int rc = ferr_check_open_handle(fd, path, 0)) return rc;
-  forget_all_blocks();
+  std::string name;
+  int fd = -1;
+  if (int rc = open_group_file(texts, O_RDWR, name, fd)) return rc;
   uint8_t block[kBlockBytes] = {};
   int rc = blk_read_block(fd, 1, block) < 0 ? 1 : 0;
   if (!rc) {
@@ -207,12 +212,7 @@ int px_create_stock_file(int truncate, PriceFile& file, const char* directory, D
   for (int i = 1; i <= 11; ++i) put_field(h, kStockFields[i], texts.text[i]);
   blk_put_text(h, 67, "ZORVZ");
   put_days(h, kStockDaysOffset, day);
-  if (int rc = write_new_file(fd, header)) {
-    mem_free(header);
-    return rc;
-  }
-  fill_open_file(file, PX_STOCK, fd, ticker, header, day);
-  return 0;
+  return hand_over_new_file(file, PX_STOCK, fd, ticker, header, day);
 }
 
 int px_write_group_day(PriceFile* file, int force, DayNumber day, const PriceDay& prices) {
