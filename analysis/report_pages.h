@@ -43,8 +43,8 @@ void rpt_show_page_prompt(int page, int full);
 // Pages through the report: 1 when the user left with ESC (also during a
 // listing) or printed, 0 with `regenerate` 1 when the report is to be
 // generated again.
-int16_t rpt_view_pages(const ReportModule& module, std::string_view date_text,
-                       int16_t& regenerate, const ReportCriteria& criteria);
+int16_t rpt_view_pages(const ReportModule& module, std::string_view date_text, int16_t& regenerate,
+                       const ReportCriteria& criteria);
 
 // Prints the whole report: 0 when done, 1 when ESC interrupted it or the
 // printer was not ready.

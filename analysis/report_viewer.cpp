@@ -44,8 +44,8 @@ void rpt_show_page_prompt(int page, int full) {
   scr_center_text(rpt_page_prompt(page, full), prompt_fg(), prompt_bg());
 }
 
-int16_t rpt_view_pages(const ReportModule& module, std::string_view date_text,
-                       int16_t& regenerate, const ReportCriteria& criteria) {
+int16_t rpt_view_pages(const ReportModule& module, std::string_view date_text, int16_t& regenerate,
+                       const ReportCriteria& criteria) {
   scr_cursor_shape(1, 0, 0);
   module.show_header(date_text, criteria);
   check_date(module, RPT_DATE_CHECK_BEFORE_LIST, date_text);
