@@ -178,10 +178,13 @@ void set_cursor_mode(int mode) {
   g_cursor_mode = mode;
 }
 
-// Scan lines starting in the upper half of the cell make the block cursor.
+// Scan lines starting in the upper half of the cell (8 lines, 14 in the
+// monochrome mode) make the block cursor.
 int cursor_mode_wanted() {
   if (!g_cursor_wanted) return 0;
-  return (bios_data().cursor_start & 0x1F) < 4 ? 2 : 1;
+  const BiosDataArea& b = bios_data();
+  const int half = b.video_mode == 7 ? 7 : 4;
+  return (b.cursor_start & 0x1F) < half ? 2 : 1;
 }
 
 // Draws the cells of `cells` that differ from what is shown (all of them
@@ -247,15 +250,20 @@ void on_resize(int) { g_resized = 1; }
 void read_input(int wait_ms) {
   // SIGWINCH is let in only inside the wait, so one arriving just before it
   // cannot leave the page undrawn for the whole wait.
-  sigset_t winch, before;
-  sigemptyset(&winch);
-  sigaddset(&winch, SIGWINCH);
-  sigprocmask(SIG_BLOCK, &winch, &before);
-  if (g_resized) wait_ms = 0;
-  timespec timeout = {wait_ms / 1000, (wait_ms % 1000) * 1000000L};
   pollfd p = {0, POLLIN, 0};
-  int r = ppoll(&p, 1, &timeout, &before);
-  sigprocmask(SIG_SETMASK, &before, nullptr);
+  int r;
+  if (wait_ms <= 0) {
+    r = poll(&p, 1, 0);
+  } else {
+    sigset_t winch, before;
+    sigemptyset(&winch);
+    sigaddset(&winch, SIGWINCH);
+    sigprocmask(SIG_BLOCK, &winch, &before);
+    if (g_resized) wait_ms = 0;
+    timespec timeout = {wait_ms / 1000, (wait_ms % 1000) * 1000000L};
+    r = ppoll(&p, 1, &timeout, &before);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+  }
   if (r <= 0) return;
   char buf[4096];
   ssize_t n = ::read(0, buf, sizeof buf);
