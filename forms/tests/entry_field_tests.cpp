@@ -148,7 +148,7 @@ TEST_F(EntryFieldTest, ExitKeys) {
       {"LEFT", "AB", 1, 75},      {"RIGHT", "", 1, 77},      {"RIGHT RIGHT RIGHT", "AB", 1, 77},
       {"CTRL-LEFT", "AB", 1, 115}, {"END CTRL-RIGHT", "AB", 1, 116},
       {"+", "", 0, '+'},          {"CTRL-P", "", 0, 16},     {"CTRL-J", "", 0, 10},
-      {"CTRL-BKSP", "", 0, 127},  {"F2 CTRL-A ESC", "", 0, 27},
+      {"CTRL-BKSP", "", 0, 127},  {"F1 F2 CTRL-A ESC", "", 0, 27},
       // Filling the last cell ends the edit with that character.
       {"a b c", "", 0, 'c'},
   };
