@@ -1,12 +1,14 @@
 // The terminal backend over ncursesw: the page drawn by difference in the
 // DOS colours, keys read from standard input ourselves and decoded into BIOS
-// pairs, and the terminal given back on chains, spawns, exit and signals.
+// pairs, the page drawn again after a resize, and the terminal given back on
+// chains, spawns, exit and signals.
 #include "platform/terminal.h"
 
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/time.h>
 #include <termios.h>
 #include <unistd.h>
@@ -19,6 +21,8 @@
 
 #include "platform/cp437.h"
 #include "platform/keydecode.h"
+#include "platform/runtime_state.h"
+#include "platform/video.h"
 
 namespace {
 
@@ -32,11 +36,20 @@ termios g_saved_modes;
 termios g_raw_modes;
 uint8_t g_backspace = 127;
 
-// What the terminal shows, to draw only the cells that changed.
+// The last page given, and whether the terminal shows it: the cells that
+// changed are drawn, or all of them once the terminal is not trusted.
 uint8_t g_shown[kRows * kMaxColumns * 2];
 bool g_shown_valid = false;
 int g_shown_columns = 0;
-int g_cursor_visible = -1;  // -1: not known
+int g_cursor_row = 0;
+int g_cursor_col = 0;
+bool g_cursor_wanted = false;
+int g_cursor_mode = -1;  // as curs_set: 0 hidden, 1 normal, 2 block; -1 not known
+
+// Set by SIGWINCH; the new size is taken at the next draw or key wait.
+volatile sig_atomic_t g_resized = 0;
+// Below 80x25 the page waits, behind a message, until the terminal is enlarged.
+bool g_too_small = false;
 
 // Colour pairs are made as the page needs them.
 bool g_colour = false;
@@ -158,17 +171,99 @@ void draw_cell(int row, int col, uint8_t ch, uint8_t attr) {
   mvadd_wch(row, col, &cell);
 }
 
-void set_cursor_visible(bool visible) {
-  if (g_cursor_visible == static_cast<int>(visible)) return;
-  curs_set(visible ? 1 : 0);
-  g_cursor_visible = visible;
+void set_cursor_mode(int mode) {
+  if (g_cursor_mode == mode) return;
+  // Terminals without a block cursor get the normal one.
+  if (curs_set(mode) == ERR && mode == 2) curs_set(1);
+  g_cursor_mode = mode;
 }
 
-// Reads what standard input has within `wait_ms`. A closed terminal ends
-// the program the way a hang-up does.
+// Scan lines starting in the upper half of the cell (8 lines, 14 in the
+// monochrome mode) make the block cursor.
+int cursor_mode_wanted() {
+  if (!g_cursor_wanted) return 0;
+  const BiosDataArea& b = bios_data();
+  const int half = b.video_mode == 7 ? 7 : 4;
+  return (b.cursor_start & 0x1F) < half ? 2 : 1;
+}
+
+// Draws the cells of `cells` that differ from what is shown (all of them
+// when the terminal is not trusted) and places the cursor; no refresh.
+void paint(const uint8_t* cells) {
+  const int columns = g_shown_columns;
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      const int i = (r * columns + c) * 2;
+      if (g_shown_valid && g_shown[i] == cells[i] && g_shown[i + 1] == cells[i + 1]) continue;
+      draw_cell(r, c, cells[i], cells[i + 1]);
+      g_shown[i] = cells[i];
+      g_shown[i + 1] = cells[i + 1];
+    }
+  }
+  g_shown_valid = true;
+  bool on_page = g_cursor_row >= 0 && g_cursor_row < kRows && g_cursor_col >= 0 &&
+                 g_cursor_col < columns;
+  set_cursor_mode(on_page ? cursor_mode_wanted() : 0);
+  if (on_page) move(g_cursor_row, g_cursor_col);
+}
+
+void show_enlarge_message() {
+  char text[96];
+  std::snprintf(text, sizeof text, "Please enlarge the terminal to 80x25 (now %dx%d)", COLS,
+                LINES);
+  clear();  // what the terminal kept after the resize is not trusted
+  attrset(A_NORMAL);
+  // One cell short of the width: the bottom right cell would scroll a one-line terminal.
+  mvaddnstr(0, 0, text, COLS > 1 ? COLS - 1 : 1);
+  set_cursor_mode(0);
+  refresh();
+}
+
+// Takes the terminal's size after a SIGWINCH. Nothing it showed is trusted
+// afterwards: the page is drawn again in full, or the message shown.
+// True when the caller must draw the page.
+bool take_new_size() {
+  if (!g_resized) return false;
+  g_resized = 0;
+  winsize ws{};
+  int rows = LINES, cols = COLS;
+  if (ioctl(1, TIOCGWINSZ, &ws) == 0) {
+    rows = ws.ws_row;
+    cols = ws.ws_col;
+  }
+  if (rows > 0 && cols > 0) resizeterm(rows, cols);
+  g_too_small = rows < kRows || cols < kMaxColumns;
+  g_shown_valid = false;
+  g_cursor_mode = -1;
+  if (g_too_small) {
+    if (rows > 0 && cols > 0) show_enlarge_message();
+    return false;
+  }
+  clear();
+  return true;
+}
+
+void on_resize(int) { g_resized = 1; }
+
+// Reads what standard input has within `wait_ms`; a resize ends the wait.
+// A closed terminal ends the program the way a hang-up does.
 void read_input(int wait_ms) {
+  // SIGWINCH is let in only inside the wait, so one arriving just before it
+  // cannot leave the page undrawn for the whole wait.
   pollfd p = {0, POLLIN, 0};
-  int r = poll(&p, 1, wait_ms);
+  int r;
+  if (wait_ms <= 0) {
+    r = poll(&p, 1, 0);
+  } else {
+    sigset_t winch, before;
+    sigemptyset(&winch);
+    sigaddset(&winch, SIGWINCH);
+    sigprocmask(SIG_BLOCK, &winch, &before);
+    if (g_resized) wait_ms = 0;
+    timespec timeout = {wait_ms / 1000, (wait_ms % 1000) * 1000000L};
+    r = ppoll(&p, 1, &timeout, &before);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+  }
   if (r <= 0) return;
   char buf[4096];
   ssize_t n = ::read(0, buf, sizeof buf);
@@ -208,12 +303,21 @@ bool term_open() {
   // Only the character type: numbers keep the C formatting.
   std::setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  // Ours before newterm: curses then leaves SIGWINCH to us.
+  struct sigaction resize = {};
+  resize.sa_handler = on_resize;
+  sigemptyset(&resize.sa_mask);
+  sigaction(SIGWINCH, &resize, nullptr);
+  g_resized = 0;
   if (!newterm(nullptr, stdout, stdin)) {
     std::fprintf(stderr, "cannot use the terminal (TERM=%s)\n",
                  std::getenv("TERM") ? std::getenv("TERM") : "");
     return false;
   }
-  if (LINES < kRows || COLS < kMaxColumns) {
+  // A first program refuses a small terminal; a chained one has a page to
+  // keep and waits for the terminal to be enlarged.
+  g_too_small = LINES < kRows || COLS < kMaxColumns;
+  if (g_too_small && plat_state().handover_fd < 0) {
     int lines = LINES, cols = COLS;
     endwin();
     tcsetattr(0, TCSANOW, &g_saved_modes);
@@ -239,10 +343,11 @@ bool term_open() {
   g_raw_modes.c_cc[VTIME] = 0;
   tcsetattr(0, TCSANOW, &g_raw_modes);
   g_shown_valid = false;
-  g_cursor_visible = -1;
+  g_cursor_mode = -1;
   g_input.clear();
   g_decided = false;
   g_open = true;
+  if (g_too_small) show_enlarge_message();
   return true;
 }
 
@@ -250,24 +355,22 @@ void term_draw(const uint8_t* cells, int columns, int cursor_row, int cursor_col
                bool cursor_visible) {
   if (!g_open) return;
   if (columns < 1 || columns > kMaxColumns) columns = kMaxColumns;
+  take_new_size();
   if (columns != g_shown_columns) {
-    erase();
+    if (!g_too_small) erase();
     g_shown_valid = false;
     g_shown_columns = columns;
   }
-  for (int r = 0; r < kRows; ++r) {
-    for (int c = 0; c < columns; ++c) {
-      const int i = (r * columns + c) * 2;
-      if (g_shown_valid && g_shown[i] == cells[i] && g_shown[i + 1] == cells[i + 1]) continue;
-      draw_cell(r, c, cells[i], cells[i + 1]);
-      g_shown[i] = cells[i];
-      g_shown[i + 1] = cells[i + 1];
-    }
+  g_cursor_row = cursor_row;
+  g_cursor_col = cursor_col;
+  g_cursor_wanted = cursor_visible;
+  if (g_too_small) {
+    // Kept for the redraw once the terminal is large enough.
+    std::memcpy(g_shown, cells, static_cast<size_t>(kRows * columns * 2));
+    g_shown_valid = false;
+    return;
   }
-  g_shown_valid = true;
-  bool on_page = cursor_row >= 0 && cursor_row < kRows && cursor_col >= 0 && cursor_col < columns;
-  set_cursor_visible(cursor_visible && on_page);
-  if (on_page) move(cursor_row, cursor_col);
+  paint(cells);
   refresh();
 }
 
@@ -275,12 +378,17 @@ bool term_key_ready(int wait_ms) {
   if (!g_open) return false;
   const double deadline = now() + wait_ms / 1000.0;
   for (;;) {
+    if (take_new_size()) {
+      paint(g_shown);
+      refresh();
+    }
     read_input(0);
-    if (decide_key()) return true;
+    // Keys typed while the page is hidden wait until it is back.
+    if (!g_too_small && decide_key()) return true;
     double left = deadline - now();
     if (left <= 0) return false;
     // An unfinished sequence is settled once the input has been quiet.
-    if (!g_input.empty()) {
+    if (!g_input.empty() && !g_too_small) {
       double settle = g_last_input + kEscQuietSeconds - now();
       if (settle < left) left = settle > 0 ? settle : 0;
     }
@@ -322,8 +430,9 @@ void term_resume() {
   const char* smcup = tigetstr("smcup");
   // Written at once: it must reach the terminal before the redraw.
   if (smcup && smcup != reinterpret_cast<const char*>(-1)) write_all(smcup, std::strlen(smcup));
-  g_cursor_visible = -1;
+  g_cursor_mode = -1;
   clearok(curscr, TRUE);
+  if (g_too_small) show_enlarge_message();
 }
 
 void term_close() {

@@ -7,7 +7,8 @@
 #include "platform/keyboard.h"
 
 // Takes over the terminal (raw mode, colours). False when it cannot, after
-// a clear message on standard error (for example a terminal below 80x25).
+// a clear message on standard error (for example a first program started on
+// a terminal below 80x25; a chained one shows the message and waits instead).
 bool term_open();
 // Draws the page by difference: `columns` x 25 cells of (character, attribute).
 void term_draw(const uint8_t* cells, int columns, int cursor_row, int cursor_col,

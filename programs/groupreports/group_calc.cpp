@@ -235,7 +235,7 @@ void rpt_count_member_signals(const std::string& member, const ReportCriteria& c
   }
 }
 
-void rpt_compute_group_weights(int group_flag, const double* maxima, const double* minima) {
+int16_t rpt_compute_group_weights(int group_flag, const double* maxima, const double* minima) {
   const GroupReportFieldRefs& r = rpt_group_refs;
   const TableFieldRef values[kGroupColumns] = {r.rsr, r.mac, r.dmi, r.pvi, r.va};
   const TableFieldRef weights[kGroupColumns] = {r.wt_rsr, r.wt_mac, r.wt_dmi, r.wt_pvi, r.wt_va};
@@ -261,8 +261,11 @@ void rpt_compute_group_weights(int group_flag, const double* maxima, const doubl
       tbl_put_text(weights[column], percent_text(1, weight * 0.01));
     }
     if (stars > 0) tbl_put_text(r.star, "*");
-    tbl_write_record();
+    // A lost weight must not pass as a finished table.
+    if (const int written = tbl_write_record(); written != TBL_OK)
+      return static_cast<int16_t>(written);
   }
+  return 0;
 }
 
 int16_t rpt_compute_group_rows(int weekly, int table, int control, double* group_max,
@@ -471,10 +474,12 @@ int16_t rpt_run_group_calc_stage(int weekly, const ReportCriteria& criteria) {
                  std::string(" ") + pass_name(weekly) + " Group/Sector Reports ");
     scr_write_at(13, 24, text_fg() | 16, text_bg(), "Calculating weighted values......");
     tbl_select(table);
-    rpt_compute_group_weights(1, group_max, group_min);
-    rpt_compute_group_weights(0, sector_max, sector_min);
-    result = static_cast<int16_t>(tbl_go_top());
-    if (result == TBL_OK && tbl_record_count() == 0) result = 3;
+    result = rpt_compute_group_weights(1, group_max, group_min);
+    if (result == 0) result = rpt_compute_group_weights(0, sector_max, sector_min);
+    if (result == 0) {
+      result = static_cast<int16_t>(tbl_go_top());
+      if (result == TBL_OK && tbl_record_count() == 0) result = 3;
+    }
     scr_restore_rect(top, left, bottom, right, saved);
     mem_free(saved);
   }

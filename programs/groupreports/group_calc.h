@@ -43,8 +43,9 @@ void rpt_count_member_signals(const std::string& member, const ReportCriteria& c
 // 'G', 'B', 'M' and 'A' all; other types none.
 std::vector<std::string> rpt_group_member_symbols(char type, const char* slots);
 
-// The weighting pass over the rows of one kind (groups: every type but 'S').
-void rpt_compute_group_weights(int group_flag, const double* maxima, const double* minima);
+// The weighting pass over the rows of one kind (groups: every type but 'S'):
+// 0, or the first failed record write.
+int16_t rpt_compute_group_weights(int group_flag, const double* maxima, const double* minima);
 
 // A day's score: up x 100, or -(down x 100) when that is larger.
 float rpt_group_score(float up, float down);

@@ -1,13 +1,18 @@
 // The group calculation over hand-made groups in a generated working
 // directory: the values of lone rows, the range mark, member counts, the
-// weights, the sort orders and the progress screen.
+// weights, the sort orders, the progress screen, failed writes, the market
+// index fallback and closes not above 0.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <map>
 
+#include "analysis/close_series.h"
 #include "analysis/report_criteria.h"
 #include "common/market_calendar.h"
 #include "common/message_pager.h"
@@ -16,6 +21,8 @@
 #include "market/params.h"
 #include "market/report_bindings.h"
 #include "market/report_paths.h"
+#include "market/report_settings.h"
+#include "market/price_history.h"
 #include "platform/tables/tables.h"
 #include "platform/video.h"
 #include "programs/groupreports/group_calc.h"
@@ -74,8 +81,10 @@ struct GroupRows : ::testing::Test {
   }
 
   // A group file with a wave of closes; `jump` multiplies the last close.
-  void group_file(const std::string& symbol, char type, const std::vector<std::string>& members,
-                  double trend = 0.05, double jump = 1.0) {
+  // `zero_at` (weekdays back from the last day) holds a close of 0.
+  std::vector<double> group_file(const std::string& symbol, char type,
+                                 const std::vector<std::string>& members, double trend = 0.05,
+                                 double jump = 1.0, int zero_at = -1) {
     SampleGroup g{symbol, symbol + " Test Group", type, members};
     std::vector<SampleDay> days;
     int i = 0;
@@ -91,7 +100,12 @@ struct GroupRows : ::testing::Test {
       days.push_back(day);
       ++i;
     }
-    ASSERT_TRUE(sd_write_new_file("GROUPS\\" + symbol + ".IDD", sd_group_file_image(g, first, last, days)));
+    if (zero_at >= 0) days[days.size() - 1 - zero_at].prices.close = 0;
+    std::vector<double> closes;
+    for (const SampleDay& day : days)
+      if (day.has_data) closes.push_back(day.prices.close);
+    EXPECT_TRUE(sd_write_new_file("GROUPS\\" + symbol + ".IDD", sd_group_file_image(g, first, last, days)));
+    return closes;
   }
   // The list record (the file may be made apart).
   void list(const std::string& symbol, char type, const std::vector<std::string>& members,
@@ -131,6 +145,12 @@ struct GroupRows : ::testing::Test {
     }
     tbl_close(t);
     return out;
+  }
+  // A table's path on the host.
+  static std::string host(int type) {
+    std::string path = rpt_group_file_path(0, type);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
   }
   std::vector<std::string> summary_totals() {
     std::vector<std::string> out;
@@ -222,4 +242,128 @@ TEST_F(GroupRows, MemberCounts) {
   EXPECT_EQ(got["SELF"][std::to_string(NUMBER)], " 2");
   EXPECT_EQ(got["AX"][std::to_string(NUMBER)], " 1");
   EXPECT_EQ(got["AY"][std::to_string(NUMBER)], " 1");
+}
+
+TEST_F(GroupRows, FiftyGroupsOfFiftyMembersCountFromTheWholeNumber) {
+  start();
+  ASSERT_GE(stocks.size(), 6u);
+  // Each stock's own signals, as a lone member.
+  std::vector<MemberCounts> alone(6);
+  for (int k = 0; k < 6; ++k) {
+    int set = kNoPeriodSet;
+    IndicatorPeriods periods;
+    rpt_count_member_signals(stocks[k], criteria, 0, PX_STOCK_FIRST, set, periods, alone[k]);
+    ASSERT_EQ(alone[k].count, 1) << stocks[k];
+  }
+  // Member group Mk holds stock k 50 times; the 'A' group lists M0..M5 in turn.
+  std::vector<std::string> slots;
+  for (int k = 0; k < 6; ++k)
+    group_file("M" + std::to_string(k), 'G', std::vector<std::string>(50, stocks[k]));
+  for (int j = 0; j < 50; ++j) slots.push_back("M" + std::to_string(j % 6));
+  group("AFIF", 'A', slots);
+  ASSERT_EQ(rpt_run_group_calc_stage(0, criteria), 0);
+  auto got = rows();
+  EXPECT_EQ(got["AFIF"][std::to_string(NUMBER)], "**");
+
+  int MemberCounts::*kinds[] = {&MemberCounts::up_rating, &MemberCounts::down_rating,
+                                &MemberCounts::macd, &MemberCounts::di,
+                                &MemberCounts::accumulation};
+  int between = 0;
+  for (int f = PUP_VR; f <= MFOSC; ++f) {
+    long n = 0;
+    for (int j = 0; j < 50; ++j) n += 50L * (alone[j % 6].*kinds[f - PUP_VR]);
+    const long percent = n * 100 / 2500;
+    if (percent > 0 && percent < 100) ++between;
+    std::string text = std::to_string(percent);
+    text.insert(0, 3 - text.size(), ' ');
+    EXPECT_EQ(got["AFIF"][std::to_string(f)], text) << f;
+  }
+  EXPECT_GE(between, 3);  // the fixture mixes the members' signals
+}
+
+TEST_F(GroupRows, FailedCreateOrAppendLeavesNoControlTable) {
+  start();
+  for (const char* g : {"GA", "GB", "GC", "GD"}) group(g, 'G', {});
+  ASSERT_EQ(rpt_run_group_calc_stage(0, criteria), 0);
+  const std::string control = host(GROUP_FILE_CONTROL);
+  const std::string table = host(GROUP_FILE_TABLE);
+  ASSERT_TRUE(fs::exists(control));
+
+  // A disk that takes the header and two records: the third append fails.
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 833 + 2 * 173 + 1;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int16_t short_disk = rpt_run_group_calc_stage(0, criteria);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_NE(short_disk, 0);
+  EXPECT_NE(short_disk, 3);
+  EXPECT_FALSE(fs::exists(control));
+  EXPECT_EQ(rows().size(), 2u);  // it failed at the third append
+
+  // A table that cannot be created, after a good run.
+  ASSERT_EQ(rpt_run_group_calc_stage(0, criteria), 0);
+  ASSERT_TRUE(fs::exists(control));
+  fs::remove(table);
+  fs::create_directory(table);
+  EXPECT_NE(rpt_run_group_calc_stage(0, criteria), 0);
+  EXPECT_FALSE(fs::exists(control));
+}
+
+TEST_F(GroupRows, MarketIndexOutsideItsDirectoryFallsBackToSpx) {
+  start();
+  group("GONE", 'G', {}, 0.05);
+  group("SONE", 'S', {}, -0.08);
+  auto rsr_with = [&](std::string index) {
+    EXPECT_EQ(rpt_settings_text(SETTINGS_MARKET_INDEX, 1, index), 0);
+    EXPECT_EQ(rpt_run_group_calc_stage(0, criteria), 0) << index;
+    auto got = rows();
+    return got["GONE"][std::to_string(RSR)] + got["SONE"][std::to_string(RSR)];
+  };
+  const std::string spx = rsr_with("SPX");
+  EXPECT_NE(rsr_with("INDU"), spx);
+  // A price file where the refused name would lead.
+  fs::copy_file("TICKERS/INDU.DTA", "x.DTA");
+  EXPECT_EQ(rsr_with("../x"), spx);
+
+  // Neither: the pass stops before any record.
+  fs::rename("TICKERS/SPX.DTA", "TICKERS/SPX.OLD");
+  EXPECT_EQ(rpt_run_group_calc_stage(0, criteria), 1);
+  EXPECT_FALSE(fs::exists(host(GROUP_FILE_CONTROL)));
+  EXPECT_TRUE(rows().empty());
+}
+
+TEST_F(GroupRows, CloseNotAboveZeroInsideTheDataIsSkipped) {
+  start();
+  const std::vector<double> closes = group_file("ZERO", 'G', {}, 0.05, 1.0, 20);
+  list("ZERO", 'G', {});
+  std::vector<double> kept;
+  for (double c : closes)
+    if (c > 0) kept.push_back(c);
+  ASSERT_EQ(kept.size() + 1, closes.size());
+  ASSERT_GE(kept.size(), static_cast<size_t>(IND_SLOTS));
+  float out[IND_SLOTS];
+  ASSERT_EQ(px_load_close_series(IND_SLOTS, 0, 0, "ZERO", out), 0);
+  for (int i = 0; i < IND_SLOTS; ++i)
+    EXPECT_NEAR(out[i], kept[kept.size() - IND_SLOTS + i], 0.01) << i;
+
+  // The same series as the market index: every value of the table a number.
+  std::string index = "ZERO";
+  ASSERT_EQ(rpt_settings_text(SETTINGS_MARKET_INDEX, 1, index), 0);
+  group("GONE", 'G', {});
+  ASSERT_EQ(rpt_run_group_calc_stage(0, criteria), 0);
+  auto got = rows();
+  ASSERT_EQ(got.size(), 2u);
+  // The values, their weights, TS and DTS.
+  for (auto& [ticker, r] : got)
+    for (int f : {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}) {
+      const std::string text = r[std::to_string(f)];
+      EXPECT_EQ(text.find_first_of("nNiI"), std::string::npos) << ticker << " " << f << " " << text;
+      if (f < 8 || f > 12) {
+        EXPECT_TRUE(std::isfinite(std::stod(text))) << ticker << " " << f;
+      }
+    }
 }

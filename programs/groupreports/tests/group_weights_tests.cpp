@@ -2,6 +2,10 @@
 // over tables written by hand.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <map>
 
 #include "common/screen.h"
@@ -57,8 +61,8 @@ TEST_F(GroupTables, WeightsPerKind) {
   add("SB", "S", 5, 0.5);
   const double gmax[5] = {20, 2.0, 0, 0, 0}, gmin[5] = {10, -4.0, 0, 0, 0};
   const double smax[5] = {5, 1.0, 0, 0, 0}, smin[5] = {5, 0.5, 0, 0, 0};
-  rpt_compute_group_weights(1, gmax, gmin);
-  rpt_compute_group_weights(0, smax, smin);
+  ASSERT_EQ(rpt_compute_group_weights(1, gmax, gmin), 0);
+  ASSERT_EQ(rpt_compute_group_weights(0, smax, smin), 0);
   const GroupReportFieldRefs& r = rpt_group_refs;
   EXPECT_EQ(column(r.wt_rsr), (std::map<std::string, std::string>{
                                   {"GA", "   0 "}, {"GB", "  99 "}, {"GC", "  95 "},
@@ -70,6 +74,28 @@ TEST_F(GroupTables, WeightsPerKind) {
   EXPECT_EQ(column(r.wt_dmi)["GC"], " **  ");
   EXPECT_EQ(column(r.star), (std::map<std::string, std::string>{
                                 {"GA", "*"}, {"GB", "*"}, {"GC", " "}, {"SA", "*"}, {"SB", " "}}));
+}
+
+TEST_F(GroupTables, FailedWeightWriteIsReturned) {
+  add("GA", "G", 10, 2.0);
+  add("GB", "G", 20, -4.0);
+  ASSERT_EQ(tbl_flush(), 0);
+  // The table's descriptor turned read-only under the layer: every record
+  // write fails.
+  const auto table_file = std::filesystem::canonical(rpt_group_file_path(0, GROUP_FILE_TABLE));
+  int fd = -1;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (std::filesystem::read_symlink(e.path(), ec) == table_file)
+      fd = std::stoi(e.path().filename().string());
+  }
+  ASSERT_GE(fd, 0);
+  const int read_only = open(table_file.c_str(), O_RDONLY);
+  ASSERT_GE(read_only, 0);
+  ASSERT_EQ(dup2(read_only, fd), fd);
+  close(read_only);
+  const double gmax[5] = {20, 2.0, 0, 0, 0}, gmin[5] = {10, -4.0, 0, 0, 0};
+  EXPECT_EQ(rpt_compute_group_weights(1, gmax, gmin), TBL_ERR_WRITE);
 }
 
 TEST_F(GroupTables, SortOrdersAndScores) {
