@@ -58,9 +58,10 @@ TableFieldRef A::*const kAccountMembers[kPortfolioAccountFieldCount] = {
 
 using X = PortfolioTransactionFieldRefs;
 TableFieldRef X::*const kTransactionMembers[kPortfolioTransactionFieldCount] = {
-    &X::trx_acct, &X::trans,    &X::ticker, &X::owner,  &X::issue,    &X::tdate, &X::b_s,
-    &X::qty,      &X::tprice,   &X::cu_price, &X::stop_pr, &X::dsp_type, &X::cost, &X::profit,
-    &X::roi,      &X::aroi,     &X::stp_type, &X::sell,  &X::action};
+    &X::trx_acct, &X::trans,  &X::ticker,   &X::owner,    &X::issue, &X::tdate,
+    &X::b_s,      &X::qty,    &X::tprice,   &X::cu_price, &X::stop_pr, &X::dsp_type,
+    &X::cost,     &X::profit, &X::roi,      &X::aroi,     &X::stp_type, &X::sell,
+    &X::action};
 
 using S = PortfolioSummaryFieldRefs;
 TableFieldRef S::*const kSummaryMembers[kPortfolioSummaryFieldCount] = {
