@@ -1,9 +1,21 @@
-// Checking a control table's date text.
+// Report control tables: open on the record, check the date text.
 #include "market/report_table_date.h"
 
 #include <cctype>
 
 #include "common/day_numbers.h"
+#include "platform/files.h"
+#include "platform/tables/tables.h"
+
+int rpt_open_control_table(const std::string& path) {
+  const int control = tbl_open(path);
+  if (control < 0) return -1;
+  if (tbl_go_top() == TBL_OK) return control;
+  const bool empty = tbl_record_count() == 0;
+  tbl_close(control);
+  if (empty) plat_delete(path);
+  return -1;
+}
 
 bool rpt_valid_table_date(const std::string& text) {
   if (text.size() != 8) return false;

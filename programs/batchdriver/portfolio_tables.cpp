@@ -188,15 +188,8 @@ int16_t pft_open_files(int& accounts, int& transactions) {
 
 int16_t pft_read_control(std::string& date_text, double& total_cost, double& total_gain) {
   const std::string path = pft_file_path(PFT_FILE_CONTROL);
-  const int control = tbl_open(path);
+  const int control = rpt_open_control_table(path);
   if (control < 0) return 1;
-  if (tbl_go_top() != TBL_OK) {
-    const bool empty = tbl_record_count() == 0;
-    tbl_close(control);
-    // Deleted, as for the other report families, so the data count as missing.
-    if (empty) plat_delete(path);
-    return 1;
-  }
   pft_bind_control_fields();
   const std::string date = tbl_date(pft_control_refs.rpt_date);
   // The portfolio program outside writes this table: its date may be anything.

@@ -6,8 +6,9 @@
 #include "market/report_bindings.h"
 #include "market/report_dir.h"
 #include "market/report_fields.h"
-#include "platform/files.h"
 #include "market/report_index_build.h"
+#include "market/report_table_date.h"
+#include "platform/files.h"
 
 FundReportFieldRefs rpt_fund_refs;
 FundSummaryFieldRefs rpt_fund_summary_refs;
@@ -77,15 +78,8 @@ int16_t rpt_index_fund_report(int table) {
 
 int16_t rpt_fund_report_date(std::string& date_text) {
   const std::string path = rpt_fund_file_path(FUND_FILE_CONTROL);
-  const int control = tbl_open(path);
+  const int control = rpt_open_control_table(path);
   if (control < 0) return 1;
-  if (tbl_go_top() != TBL_OK) {
-    const bool empty = tbl_record_count() == 0;
-    tbl_close(control);
-    // Deleted so that the batch driver finds the report stale.
-    if (empty) plat_delete(path);
-    return 1;
-  }
   rpt_bind_fund_control_fields();
   const DayNumber day = dt_layout_text_to_serial(4, tbl_date(rpt_fund_summary_refs.rpt_date));
   tbl_close(control);

@@ -118,14 +118,8 @@ void rpt_group_summary_texts(std::string& date_text, std::string& groups_line,
 int16_t rpt_read_group_summary(int weekly, std::string& date_text, std::string& groups_line,
                                std::string& sectors_line) {
   const std::string path = path_of(weekly, GROUP_FILE_CONTROL);
-  const int control = tbl_open(path);
+  const int control = rpt_open_control_table(path);
   if (control < 0) return 1;
-  if (tbl_record_count() == 0) {
-    tbl_close(control);
-    // Deleted, so that the next run computes the data again.
-    plat_delete(path);
-    return 1;
-  }
   rpt_bind_group_summary_fields();
   rpt_group_summary_texts(date_text, groups_line, sectors_line);
   tbl_close(control);

@@ -130,16 +130,8 @@ int rpt_create_stock_tables(int weekly, int& table, int& control) {
 int16_t rpt_read_stock_summary(int report, int weekly, std::string& date_text,
                                std::string& ratio_text) {
   const std::string path = rpt_stock_file_path(weekly, STOCK_FILE_CONTROL);
-  const int control = tbl_open(path);
+  const int control = rpt_open_control_table(path);
   if (control < 0) return 1;
-  const int moved = tbl_go_top();
-  if (moved != TBL_OK) {
-    const bool empty = tbl_record_count() == 0;
-    tbl_close(control);
-    // Deleted so that the next run finds the data missing.
-    if (empty) plat_delete(path);
-    return 1;
-  }
   rpt_bind_summary_fields();
   const std::string date = tbl_date(rpt_summary_refs.rpt_date);
   if (!rpt_valid_table_date(date)) {
