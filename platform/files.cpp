@@ -15,7 +15,6 @@
 
 namespace {
 
-char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 // DOS wildcard match of one 8.3 name: '*' fills the rest of its part, '?' one
 // character; base and extension are matched apart.
@@ -29,7 +28,7 @@ bool part_matches(std::string_view pat, std::string_view name) {
         if (pat[j] != '?' && pat[j] != '*') return false;
       return true;
     }
-    if (pat[i] != '?' && ascii_upper(pat[i]) != ascii_upper(name[i])) return false;
+    if (pat[i] != '?' && plat_ascii_upper(pat[i]) != plat_ascii_upper(name[i])) return false;
   }
   return i >= name.size();
 }

@@ -10,15 +10,7 @@
 
 namespace {
 
-char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
-  return true;
-}
 
 bool exists(const std::string& path) {
   struct stat st;
@@ -30,7 +22,7 @@ std::string working_dir() { return "."; }
 // The directory a drive letter stands for; never "/".
 std::string drive_root(char letter) {
   std::string var = "ORV_DRIVE_";
-  var.push_back(ascii_upper(letter));
+  var.push_back(plat_ascii_upper(letter));
   const char* dir = std::getenv(var.c_str());
   if (!dir || !*dir) return working_dir();
   std::string d = dir;
@@ -105,7 +97,7 @@ std::string plat_find_in_dir(const std::string& dir, std::string_view name) {
   std::string given = join(dir, name);
   if (exists(given)) return given;
   std::string upper(name), lower(name);
-  for (char& c : upper) c = ascii_upper(c);
+  for (char& c : upper) c = plat_ascii_upper(c);
   for (char& c : lower) c = ascii_lower(c);
   if (upper != name && exists(join(dir, upper))) return join(dir, upper);
   if (lower != name && exists(join(dir, lower))) return join(dir, lower);
@@ -113,13 +105,22 @@ std::string plat_find_in_dir(const std::string& dir, std::string_view name) {
   if (!d) return given;
   std::string found;
   while (dirent* e = readdir(d)) {
-    if (same_ignoring_case(e->d_name, name)) {
+    if (plat_same_name(e->d_name, name)) {
       found = e->d_name;
       break;
     }
   }
   closedir(d);
   return found.empty() ? given : join(dir, found);
+}
+
+char plat_ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+bool plat_same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (plat_ascii_upper(a[i]) != plat_ascii_upper(b[i])) return false;
+  return true;
 }
 
 std::string plat_host_path(std::string_view dos_path) { return translate(dos_path, true); }

@@ -22,5 +22,9 @@ bool plat_name_is_plain(std::string_view name);
 // entry's host path, or dir/name when none exists.
 std::string plat_find_in_dir(const std::string& dir, std::string_view name);
 
+// DOS names compare without regard to case, in ASCII only.
+char plat_ascii_upper(char c);
+bool plat_same_name(std::string_view a, std::string_view b);
+
 // Last path component without directory and extension ("QRM.EXE" -> "QRM").
 std::string plat_base_name(std::string_view path);

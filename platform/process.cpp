@@ -20,15 +20,6 @@
 
 namespace {
 
-char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
-  return true;
-}
-
 // "QRM.EXE" is found as QRM.EXE or QRM, in any case, in the working directory.
 std::string find_program(std::string_view dos_name) {
   if (dos_name.empty() || !plat_name_is_plain(dos_name)) return {};
@@ -37,8 +28,8 @@ std::string find_program(std::string_view dos_name) {
   if (!d) return {};
   std::string exact, without_ext;
   while (dirent* e = readdir(d)) {
-    if (same_ignoring_case(e->d_name, dos_name)) exact = e->d_name;
-    else if (same_ignoring_case(e->d_name, bare)) without_ext = e->d_name;
+    if (plat_same_name(e->d_name, dos_name)) exact = e->d_name;
+    else if (plat_same_name(e->d_name, bare)) without_ext = e->d_name;
   }
   closedir(d);
   std::string found = !exact.empty() ? exact : without_ext;
