@@ -68,7 +68,9 @@ int menu_bar(MenuBarItem* items, int row, int column, const char* title, MenuCal
     const int was = current;
     if (flag == 1) {
       switch (code) {
-        case kF1: msg_show(items[current].help); break;
+        case kF1:
+          if (items[current].help > 0) msg_show(items[current].help);
+          break;
         case kLeft: current = current == 0 ? count - 1 : current - 1; break;
         case kRight: current = current == count - 1 ? 0 : current + 1; break;
         case kHome: current = 0; break;

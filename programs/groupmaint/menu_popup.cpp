@@ -62,7 +62,10 @@ int menu_popup_list(MenuListEntry** list, int row, int column, MenuCallback call
     const int was = current;
     if (flag == 1) {
       switch (code) {
-        case kF1: msg_show(list[current]->help); break;
+        case kF1:
+          // 0 and below would open or close the message file instead.
+          if (list[current]->help > 0) msg_show(list[current]->help);
+          break;
         case kUp:
           if (current == 0) menu_push_key(0, kEsc);
           else --current;
