@@ -18,7 +18,7 @@ void usage() {
                "usage: sampledata --dir W --seed S --stocks N --funds F --groups G --sectors K\n"
                "                  --days D --end YYYY-MM-DD [--all-current] [--mixed-formats]\n"
                "                  [--messages DIR] [--reports] [--report-request FLAGS]\n"
-               "                  [--named-tickers | --named-weekly]\n");
+               "                  [--named-tickers | --named-weekly] [--portfolios]\n");
 }
 
 bool read_number(const char* text, long long lo, long long hi, long long& out) {
@@ -62,6 +62,10 @@ int main(int argc, char** argv) {
     }
     if (flag == "--mixed-formats") {
       o.mixed_formats = true;
+      continue;
+    }
+    if (flag == "--portfolios") {
+      o.portfolios = true;
       continue;
     }
     if (i + 1 >= argc) {
