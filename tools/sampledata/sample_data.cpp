@@ -17,6 +17,7 @@
 #include "tools/sampledata/sample_files.h"
 #include "tools/sampledata/sample_lists.h"
 #include "tools/sampledata/sample_named.h"
+#include "tools/sampledata/sample_portfolios.h"
 #include "tools/sampledata/sample_reports.h"
 #include "tools/sampledata/sample_random.h"
 
@@ -432,6 +433,7 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
     return 1;
   }
   if (!sd_write_lists(lr, lists, error)) return 1;
+  if (o.portfolios && !sd_write_portfolios(lists, error)) return 1;
   if (!write_period_files()) {
     error = "cannot write the period files";
     return 1;

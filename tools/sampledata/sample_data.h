@@ -11,6 +11,7 @@ struct SampleOptions {
   int end_year = 1995, end_month = 1, end_day = 5;
   bool all_current = false;  // no late or stale stocks
   bool mixed_formats = false;  // some stocks in formats F, 4, I and types F, O
+  bool portfolios = false;     // PFT<account> position files for the ACCLIST accounts
   // The named test tickers LIN, ST7, ST8, INACT, FUND, NOFILE, UPX, DNX,
   // JUMP and TRL; weekly puts ST7 and ST8 13 and 14 days before the report date.
   bool named_tickers = false, named_weekly = false;

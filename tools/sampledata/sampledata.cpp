@@ -19,7 +19,7 @@ void usage() {
                "                  --days D --end YYYY-MM-DD [--all-current] [--mixed-formats]\n"
                "                  [--messages DIR] [--reports] [--report-request FLAGS]\n"
                "                  [--named-tickers | --named-weekly] [--report-codes]\n"
-               "                  [--printer-type T] [--printer-check]\n");
+               "                  [--printer-type T] [--printer-check] [--portfolios]\n");
 }
 
 bool read_number(const char* text, long long lo, long long hi, long long& out) {
@@ -71,6 +71,10 @@ int main(int argc, char** argv) {
     }
     if (flag == "--mixed-formats") {
       o.mixed_formats = true;
+      continue;
+    }
+    if (flag == "--portfolios") {
+      o.portfolios = true;
       continue;
     }
     if (i + 1 >= argc) {
