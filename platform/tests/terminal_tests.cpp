@@ -46,6 +46,25 @@ constexpr int kKeys = 9;
   _exit(0);
 }
 
+// The child's wait status. Its terminal stays open (and drained) until it
+// ended: closing the master first hangs up a child still restoring modes.
+int wait_then_close(pid_t pid, int master) {
+  int status = 0;
+  pid_t ended = 0;
+  for (int i = 0; i < 200 && ended == 0; ++i) {
+    ended = waitpid(pid, &status, WNOHANG);
+    pollfd fd = {master, POLLIN, 0};
+    if (ended == 0 && poll(&fd, 1, 50) > 0 && (fd.revents & POLLIN)) {
+      char buf[4096];
+      const ssize_t drained = read(master, buf, sizeof buf);
+      (void)drained;
+    }
+  }
+  close(master);
+  if (ended == 0) waitpid(pid, &status, 0);
+  return status;
+}
+
 TEST(Terminal, ReadsRawKeysDrawsGlyphsAndRestoresModes) {
   int pipe_fds[2];
   ASSERT_EQ(pipe(pipe_fds), 0);
@@ -85,10 +104,8 @@ TEST(Terminal, ReadsRawKeysDrawsGlyphsAndRestoresModes) {
       reported.append(buf, static_cast<size_t>(n));
     }
   }
-  close(master);
   close(pipe_fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  const int status = wait_then_close(pid, master);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   ASSERT_EQ(reported.size(), kKeys * 2u + 1);
@@ -229,10 +246,8 @@ TEST(Terminal, SmallTerminalShowsMessageHoldsKeysAndRedrawsWhenEnlarged) {
   EXPECT_EQ(child.reported, "adb");
 
   close(go_fds[1]);
-  close(child.master);
   close(child.report);
-  int status = 0;
-  waitpid(child.pid, &status, 0);
+  const int status = wait_then_close(child.pid, child.master);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
