@@ -14,7 +14,7 @@ using FileImage = std::vector<uint8_t>;
 extern const char* const kSampleDirectories[6];
 
 FileImage sd_params_image(DayNumber data_date, const DayNumber holidays[10]);
-FileImage sd_comm_settings_image();
+FileImage sd_comm_settings_image(const std::string& report_flags = "NNYNN");
 
 struct SampleTicker {
   std::string ticker, name;
