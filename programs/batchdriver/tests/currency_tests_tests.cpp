@@ -13,6 +13,7 @@
 #include "market/report_dir.h"
 #include "platform/files.h"
 #include "programs/batchdriver/batch_steps.h"
+#include "programs/batchdriver/tests/batch_dir.h"
 #include "programs/batchdriver/tests/batch_tables.h"
 
 namespace {
@@ -40,18 +41,6 @@ class Currency : public ::testing::Test {
     rpt_set_report_dir("");
     dt_holiday_year = 0;
     ASSERT_EQ(tbl_init(1, 1, 12, 3000, 0), 0);
-  }
-  // Makes the days holidays of 1995 (the built-in ones kept).
-  void holidays(const std::vector<DayNumber>& days) {
-    ASSERT_EQ(dt_load_holidays(1995), 1);
-    int slot = 0;
-    for (DayNumber d : days) {
-      while (slot < kHolidays && dt_holidays.days[slot] != 0) ++slot;
-      ASSERT_LT(slot, kHolidays);
-      dt_holidays.days[slot] = d;
-    }
-    ASSERT_EQ(dt_save_holidays(1995), 1);
-    dt_holiday_year = 0;
   }
 };
 
@@ -89,7 +78,7 @@ TEST_F(Currency, WeeklyWindowByTheWeekdayOfTheExpectedDay) {
   };
   for (const Case& c : cases) {
     plat_delete("holiday.idx");
-    if (!c.holidays.empty()) holidays(c.holidays);
+    for (DayNumber d : c.holidays) add_holidays({d});
     dt_holiday_year = 0;
     for (int family : kFamilies) {
       write_control_table("CONTROL.DBF", family, text(c.table).c_str(), c.intraday);
