@@ -12,13 +12,13 @@
 #include "market/access_index.h"
 #include "market/bundle_window.h"
 #include "market/comm_settings.h"
+#include "market/menu_followup.h"
 #include "market/params.h"
 #include "market/report_checks.h"
 #include "market/report_settings.h"
 #include "platform/runtime.h"
 #include "platform/tables/tables.h"
 #include "programs/batchdriver/batch_steps.h"
-#include "programs/reindex/reindex_main.h"
 
 namespace {
 
@@ -139,7 +139,7 @@ void update_access_index(DayNumber data_date) {
   rpt_message_file(0);
   if (c.mode_word[0] == RUN_MODE_MENU) {
     std::vector<std::string> words{c.mode_word};
-    for (std::string& w : reindex_menu_followup(c.code)) words.push_back(w);
+    for (std::string& w : rpt_menu_followup(c.code)) words.push_back(w);
     run_chain_program("QRM.EXE", words);
   }
   scr_cursor_shape(0, 12, 13);

@@ -19,7 +19,8 @@ void usage() {
                "                  --days D --end YYYY-MM-DD [--all-current] [--mixed-formats]\n"
                "                  [--messages DIR] [--reports | --report-batch]\n"
                "                  [--report-request FLAGS] [--report-flags FLAGS]\n"
-               "                  [--named-tickers | --named-weekly]\n");
+               "                  [--named-tickers | --named-weekly] [--report-codes]\n"
+               "                  [--printer-type T] [--printer-check] [--portfolios]\n");
 }
 
 bool read_number(const char* text, long long lo, long long hi, long long& out) {
@@ -66,8 +67,20 @@ int main(int argc, char** argv) {
       o.named_weekly = o.named_weekly || flag == "--named-weekly";
       continue;
     }
+    if (flag == "--report-codes") {
+      o.report_codes = true;
+      continue;
+    }
+    if (flag == "--printer-check") {
+      o.printer_check = true;
+      continue;
+    }
     if (flag == "--mixed-formats") {
       o.mixed_formats = true;
+      continue;
+    }
+    if (flag == "--portfolios") {
+      o.portfolios = true;
       continue;
     }
     if (i + 1 >= argc) {
@@ -82,6 +95,7 @@ int main(int argc, char** argv) {
     else if (flag == "--report-request") request = value, ok = !request.empty();
     else if (flag == "--report-flags") o.report_flags = value;
     else if (flag == "--end") ok = read_date(value, o);
+    else if (flag == "--printer-type") o.printer_type = value, ok = o.printer_type.size() <= 3;
     else if (flag == "--seed") {
       char* end = nullptr;
       o.seed = std::strtoull(value, &end, 10);
