@@ -10,6 +10,7 @@
 #include "programs/fundamentals/fund_params.h"
 #include "programs/fundamentals/scan_name.h"
 #include "programs/fundamentals/tests/fund_fixture.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -239,6 +240,33 @@ TEST_F(FundFiles, FieldFilesWrittenWhole) {
   ASSERT_EQ(back.size(), 2u);
   EXPECT_STREQ(back[0].description, "MarketBeta");
   EXPECT_EQ(back[1].record.code, 1.0f);
+
+  // A replace that fails: message 70 (or 52), the old files stay.
+  const std::string old_fields = read_file("FFIELDS.IDX"), old_desc = read_file("FDESC.IDX");
+  FundFieldList changed = list;
+  std::strcpy(changed[0].description, "Changed");
+  changed[0].record.weight = 5;
+  const struct {
+    ReplaceFault fault;
+    int after;
+    const char* title;
+    bool fields_kept;
+  } faults[] = {
+      {ReplaceFault::write, 0, "Fields Not Saved", true},
+      {ReplaceFault::fsync, 0, "Fields Not Saved", true},
+      {ReplaceFault::rename, 0, "Fields Not Saved", true},
+      {ReplaceFault::write, 1, "Descriptions Not Saved", false},
+  };
+  for (const auto& f : faults) {
+    start();
+    write_file("FFIELDS.IDX", old_fields);
+    plat_test_fail_replace(f.fault, f.after);
+    EXPECT_NE(fund_write_fields(changed), 0);
+    plat_test_fail_replace(ReplaceFault::none);
+    EXPECT_TRUE(shown(f.title)) << f.title;
+    EXPECT_EQ(read_file("FFIELDS.IDX") == old_fields, f.fields_kept) << f.title;
+    EXPECT_EQ(read_file("FDESC.IDX"), old_desc);
+  }
 
   // No fields: FFIELDS.IDX goes, FDESC.IDX stays.
   ASSERT_EQ(fund_write_fields({}), 0);
