@@ -72,7 +72,7 @@ void put_row(int print, int row, const GroupRowTexts& r) {
   rpt_place_text(print, row, 71, rpt_field_cut(r.dirmov, 3));
   // Fund groups have no money flow of their own.
   rpt_place_text(print, row, 75, r.type == "M" ? " **" : rpt_field_cut(r.mfosc, 3));
-  if (print) prn_print_line();
+  if (print) rpt_end_print_line();
 }
 
 bool current_of_kind(int kind) {
@@ -149,16 +149,16 @@ void rpt_show_group_analysis_header(int weekly, int kind, std::string_view date_
 void rpt_print_group_analysis_header(int weekly, int page, std::string_view print_title,
                                      std::string_view date_text, std::string_view summary,
                                      const ReportCriteria& criteria) {
-  prn_print_line();
+  rpt_end_print_line();
   rpt_print_title_line(page);
   prn_put_centered(std::string(print_title) + (weekly ? "for Week Ending " : "for") + " " +
                    std::string(date_text));
   rpt_group_criteria_line(weekly, 1, 0, criteria);
   prn_put_centered(summary);
-  prn_print_line();
+  rpt_end_print_line();
   prn_put_data_at_column(1, kHeadLeft);
   prn_put_data_at_column(39, kHeadRight);
-  prn_print_line();
+  rpt_end_print_line();
 }
 
 int16_t rpt_list_group_rows(int print, int page, int limit, int16_t& escape, int kind) {
@@ -225,8 +225,9 @@ int16_t rpt_view_group_analysis(int weekly, int kind, std::string_view date_text
         break;
       }
       if (code == kEsc) break;
-    } else {
-      rpt_turn_page(code, node, page, list);
+    } else if (rpt_turn_page(code, node->lines >= RPT_SCREEN_PAGE_LINES, node, page)) {
+      // The lister left the table before the next page's first row.
+      node->lines = list(page);
     }
   }
   rpt_free_page_chain(&first);
@@ -238,7 +239,7 @@ int16_t rpt_print_group_analysis(int weekly, int kind, std::string_view date_tex
   const std::string title =
       std::string(weekly ? " Weekly " : " Daily ") + kind_word(kind) + "Analysis Report ";
   const PrintJob job{weekly, kind, date_text, summary, title, &criteria};
-  return rpt_print_framed(title, [&] { return print_pages(job); });
+  return rpt_print_framed(RPT_PRINT_BOX, title, [&] { return print_pages(job); });
 }
 
 int16_t rpt_group_analysis_report(int interactive, int weekly, int kind, std::string_view date_text,

@@ -41,7 +41,7 @@ void put_row(int print, int row, const GroupRowTexts& r) {
   put(print, row, kWtPvi, rpt_field_cut(r.wt_pvi, 5));
   put(print, row, kWtVa, rpt_field_cut(r.wt_va, 5));
   put(print, row, kDts, rpt_group_score_text(r.dts));
-  if (print) prn_print_line();
+  if (print) rpt_end_print_line();
 }
 
 // The listing ends at the table's end or at the first row not marked.
@@ -87,14 +87,14 @@ void rpt_show_group_breakout_header(std::string_view date_text, const ReportCrit
 
 void rpt_print_group_breakout_header(int page, std::string_view date_text,
                                      const ReportCriteria& criteria) {
-  prn_print_line();
+  rpt_end_print_line();
   rpt_print_title_line(page);
   prn_put_centered("Group Breakout Analysis Report for " + std::string(date_text));
   prn_put_centered(rpt_breakout_period_text(criteria));
-  prn_print_line();
+  rpt_end_print_line();
   prn_put_data_at_column(5, "Symbol  Ty Name");
   prn_put_data_at_column(46, "TS  Rsr  Mac  Dmi  Pvi   Va   DTS");
-  prn_print_line();
+  rpt_end_print_line();
 }
 
 int16_t rpt_list_group_breakouts(int print, int page, int limit, int16_t& escape) {
@@ -102,7 +102,7 @@ int16_t rpt_list_group_breakouts(int print, int page, int limit, int16_t& escape
   if (!on_breakout()) {
     if (page == 1) {
       if (print) {
-        prn_print_line();
+        rpt_end_print_line();
         prn_put_centered(kEmptyText);
       } else {
         rpt_screen_centred(kEmptyRow, kEmptyText);

@@ -74,3 +74,5 @@ void rpt_place_text(int print, int row, int column, std::string_view text) {
   else
     rpt_screen_text(row, column, text);
 }
+
+void rpt_end_print_line() { prn_put_at_column(81, ""); }

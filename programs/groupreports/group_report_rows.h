@@ -31,6 +31,8 @@ void rpt_screen_centred(int row, std::string_view text);
 // Text up to `width` characters: a field placed in its column.
 std::string rpt_field_cut(std::string_view text, size_t width);
 
+// Prints the line the texts were placed on.
+void rpt_end_print_line();
 // Places the text at the column of the printed line (or of the screen row
 // when `print` is 0).
 void rpt_place_text(int print, int row, int column, std::string_view text);

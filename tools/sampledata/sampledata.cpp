@@ -18,7 +18,7 @@ void usage() {
                "usage: sampledata --dir W --seed S --stocks N --funds F --groups G --sectors K\n"
                "                  --days D --end YYYY-MM-DD [--all-current] [--mixed-formats]\n"
                "                  [--messages DIR] [--reports] [--report-request FLAGS]\n"
-               "                  [--named-tickers | --named-weekly]\n");
+               "                  [--named-tickers | --named-weekly] [--group-report-cases]\n");
 }
 
 bool read_number(const char* text, long long lo, long long hi, long long& out) {
@@ -58,6 +58,10 @@ int main(int argc, char** argv) {
     if (flag == "--named-tickers" || flag == "--named-weekly") {
       o.named_tickers = true;
       o.named_weekly = o.named_weekly || flag == "--named-weekly";
+      continue;
+    }
+    if (flag == "--group-report-cases") {
+      o.group_report_cases = true;
       continue;
     }
     if (flag == "--mixed-formats") {
