@@ -375,4 +375,45 @@ TEST_F(ReportPagesTest, PrinterNotReadyPrintsNothing) {
   EXPECT_EQ(std::vector<uint8_t>(video_memory(), video_memory() + 4000), before);
 }
 
+// The frame around every print: a stopped print still ends its page and
+// resets the LaserJet; the wide box restores what it covered.
+TEST_F(ReportPagesTest, PrintFrameEndsAStoppedPrintAndRestoresTheScreen) {
+  prn_set_printer_type("HPL");
+  scr_clear();
+  scr_write_at(10, 16, 7, 0, "left edge");
+  scr_write_at(15, 60, 7, 0, "right");
+  const std::vector<uint8_t> before(video_memory(), video_memory() + 4000);
+  int runs = 0;
+  const int16_t result = rpt_print_framed(RPT_WIDE_PRINT_BOX, " Wide Report ", [&]() -> int16_t {
+    ++runs;
+    prn_put_string("body");
+    return 1;
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(runs, 1);
+  const std::string printed = read_file(out);
+  EXPECT_EQ(printed.substr(0, 4), "\x1b@\x1b&");
+  EXPECT_EQ(printed.substr(printed.size() - 7), "body\f\x1b" "E");
+  EXPECT_EQ(std::vector<uint8_t>(video_memory(), video_memory() + 4000), before);
+
+  // Plain: no set-up and no LaserJet reset.
+  start("");
+  prn_set_printer_type("STD");
+  EXPECT_EQ(rpt_print_framed(RPT_PRINT_BOX, " Plain ", [] { return int16_t{0}; }), 0);
+  EXPECT_EQ(read_file(out), "\x1b@\f");
+}
+
+TEST_F(ReportPagesTest, ProductLineWithThePageNumberEndingAtColumn76) {
+  for (int page : {1, 12, 345}) {
+    start("");
+    rpt_print_title_line(page);
+    const std::string n = std::to_string(page);
+    std::string line(79, ' ');
+    line.replace(33, 13, "ORV Lodestock");
+    line.replace(72 - n.size(), 4, "Page");
+    line.replace(77 - n.size(), n.size(), n);
+    EXPECT_EQ(read_file(out), line + "\r\n") << page;
+  }
+}
+
 }  // namespace

@@ -20,7 +20,16 @@ struct SampleOptions {
   std::string messages_dir;  // the built .MSG files; empty: none copied
   // The report request line; empty: no report directory files written.
   std::string report_request;
+  // ORVPARMS.IDX: printer type and the printer check option.
+  std::string printer_type = "STD";
+  bool printer_check = false;
+  // Generated stocks get user report codes by sd_report_code (else blank).
+  bool report_codes = false;
 };
+
+// The user report code of the n-th generated stock (from 0), in turn "SP",
+// "SPX", "DJ", letters ending in three digits, and blank.
+std::string sd_report_code(int stock);
 
 // 0 when written; else 1 and the reason (a non-empty target is refused).
 int sd_generate(const SampleOptions& options, std::string& error);
