@@ -89,8 +89,8 @@ void rpt_print_group_breakout_header(int page, std::string_view date_text,
                                      const ReportCriteria& criteria) {
   rpt_end_print_line();
   rpt_print_title_line(page);
-  prn_put_centered("Group Breakout Analysis Report for " + std::string(date_text));
-  prn_put_centered(rpt_breakout_period_text(criteria));
+  rpt_print_centred_line("Group Breakout Analysis Report for " + std::string(date_text));
+  rpt_print_centred_line(rpt_breakout_period_text(criteria));
   rpt_end_print_line();
   prn_put_data_at_column(5, "Symbol  Ty Name");
   prn_put_data_at_column(46, "TS  Rsr  Mac  Dmi  Pvi   Va   DTS");
@@ -103,7 +103,7 @@ int16_t rpt_list_group_breakouts(int print, int page, int limit, int16_t& escape
     if (page == 1) {
       if (print) {
         rpt_end_print_line();
-        prn_put_centered(kEmptyText);
+        rpt_print_centred_line(kEmptyText);
       } else {
         rpt_screen_centred(kEmptyRow, kEmptyText);
       }

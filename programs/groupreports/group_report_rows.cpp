@@ -76,3 +76,8 @@ void rpt_place_text(int print, int row, int column, std::string_view text) {
 }
 
 void rpt_end_print_line() { prn_put_at_column(81, ""); }
+
+void rpt_print_centred_line(std::string_view text) {
+  prn_put_centered(text);
+  rpt_end_print_line();
+}

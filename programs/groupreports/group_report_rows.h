@@ -33,6 +33,8 @@ std::string rpt_field_cut(std::string_view text, size_t width);
 
 // Prints the line the texts were placed on.
 void rpt_end_print_line();
+// Prints a line of the text centred (placed as data).
+void rpt_print_centred_line(std::string_view text);
 // Places the text at the column of the printed line (or of the screen row
 // when `print` is 0).
 void rpt_place_text(int print, int row, int column, std::string_view text);

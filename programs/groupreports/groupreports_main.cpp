@@ -11,6 +11,7 @@
 #include "common/memory.h"
 #include "common/screen.h"
 #include "market/bundle_window.h"
+#include "market/menu_followup.h"
 #include "market/params.h"
 #include "market/report_checks.h"
 #include "market/report_settings.h"
