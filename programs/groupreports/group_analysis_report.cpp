@@ -58,7 +58,9 @@ void draw_bars(int row, uint8_t ch) {
   }
 }
 
-void put_row(int print, int row, const GroupRowTexts& r) {
+}  // namespace
+
+void rpt_put_group_analysis_row(int print, int row, const GroupRowTexts& r) {
   rpt_place_text(print, row, 2, rpt_field_cut(r.ticker, 8));
   rpt_place_text(print, row, 8, rpt_field_cut(r.type, 1));
   rpt_place_text(print, row, 10, rpt_field_cut(r.name, kNameWidth));
@@ -75,6 +77,8 @@ void put_row(int print, int row, const GroupRowTexts& r) {
   rpt_place_text(print, row, 75, r.type == "M" ? " **" : rpt_field_cut(r.mfosc, 3));
   if (print) rpt_end_print_line();
 }
+
+namespace {
 
 bool current_of_kind(int kind) {
   return rpt_group_row_of_kind(tbl_text(rpt_group_refs.type), kind);
@@ -172,7 +176,7 @@ int16_t rpt_list_group_rows(int print, int page, int limit, int16_t& escape, int
   int16_t lines = 0;
   for (;;) {
     if (current_of_kind(kind)) {
-      put_row(print, kBodyTop + lines, rpt_read_group_row());
+      rpt_put_group_analysis_row(print, kBodyTop + lines, rpt_read_group_row());
       ++lines;
       if (kbd_escape_pressed()) {
         escape = 1;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "analysis/report_criteria.h"
+#include "programs/groupreports/group_report_rows.h"
 
 constexpr int GROUP_KIND_SECTORS = 0;
 constexpr int GROUP_KIND_GROUPS = 1;
@@ -39,6 +40,9 @@ void rpt_print_group_analysis_header(int weekly, int page, std::string_view prin
 // "VR GE 90    10 Days since Vantor Rating", centred on the screen row or
 // printed as a centred line.
 void rpt_group_criteria_line(int weekly, int print, int row, const ReportCriteria& criteria);
+
+// One row at its columns: on the screen row, or as a printed line.
+void rpt_put_group_analysis_row(int print, int row, const GroupRowTexts& texts);
 
 // Whether a row's TYPE belongs to the groups (1) or the sectors (0).
 bool rpt_group_row_of_kind(std::string_view type, int kind);

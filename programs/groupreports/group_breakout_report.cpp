@@ -29,7 +29,9 @@ void put(int print, int row, BreakoutColumn column, std::string_view text) {
   rpt_place_text(print, row, print ? column.printed : column.screen, text);
 }
 
-void put_row(int print, int row, const GroupRowTexts& r) {
+}  // namespace
+
+void rpt_put_group_breakout_row(int print, int row, const GroupRowTexts& r) {
   put(print, row, kTicker, rpt_field_cut(r.ticker, 8));
   put(print, row, kType, rpt_field_cut(r.type, 1));
   put(print, row, kName, rpt_field_cut(r.name, 36));
@@ -43,6 +45,8 @@ void put_row(int print, int row, const GroupRowTexts& r) {
   put(print, row, kDts, rpt_group_score_text(r.dts));
   if (print) rpt_end_print_line();
 }
+
+namespace {
 
 // The listing ends at the table's end or at the first row not marked.
 bool on_breakout() {
@@ -112,7 +116,7 @@ int16_t rpt_list_group_breakouts(int print, int page, int limit, int16_t& escape
   }
   int16_t lines = 0;
   for (;;) {
-    put_row(print, kBodyTop + lines, rpt_read_group_row());
+    rpt_put_group_breakout_row(print, kBodyTop + lines, rpt_read_group_row());
     ++lines;
     if (kbd_escape_pressed()) {
       escape = 1;

@@ -8,6 +8,7 @@
 
 #include "analysis/report_criteria.h"
 #include "analysis/report_pages.h"
+#include "programs/groupreports/group_report_rows.h"
 
 // The module's entry on the daily table open in the breakout order. A
 // batch run prints and returns the printer's result; an interactive one
@@ -21,6 +22,9 @@ void rpt_show_group_breakout_header(std::string_view date_text, const ReportCrit
 int16_t rpt_list_group_breakouts(int print, int page, int limit, int16_t& escape);
 void rpt_print_group_breakout_header(int page, std::string_view date_text,
                                      const ReportCriteria& criteria);
+
+// One row at its screen or printed columns.
+void rpt_put_group_breakout_row(int print, int row, const GroupRowTexts& texts);
 
 // "Breakout Period 1 Day", "Breakout Period 3 Days".
 std::string rpt_breakout_period_text(const ReportCriteria& criteria);
