@@ -15,6 +15,7 @@
 #include "common/dialog_wait.h"
 #include "common/printer.h"
 #include "common/screen.h"
+#include "platform/printer.h"
 #include "platform/runtime.h"
 #include "platform/video.h"
 #include "programs/groupreports/group_analysis_report.h"
@@ -61,6 +62,7 @@ void prompt_row_blank() {
 }
 
 void printed_lines_are_data(const char* path) {
+  plat_printer_flush();
   FILE* f = std::fopen(path, "rb");
   if (!f) abort();
   std::string out;

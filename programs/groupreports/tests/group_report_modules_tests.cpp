@@ -14,6 +14,7 @@
 #include "market/report_bindings.h"
 #include "market/report_dir.h"
 #include "platform/keyboard.h"
+#include "platform/printer.h"
 #include "platform/tables/tests/table_test_env.h"
 #include "platform/video.h"
 #include "programs/groupreports/group_analysis_report.h"
@@ -160,6 +161,10 @@ struct GroupReportModules : TableTestEnv {
   int16_t view(int weekly, int kind, int code, int16_t& regenerated) {
     const std::string summary = open(weekly, code);
     return rpt_group_analysis_report(1, weekly, kind, date, summary, regenerated, criteria);
+  }
+  std::string printed() {
+    plat_printer_flush();
+    return read_file(printer);
   }
   int beeps() {
     const std::string log = read_file(dir.file("screen.log"));
@@ -337,7 +342,7 @@ TEST_F(GroupReportModules, PrintedPagesFollowTheColumns) {
     prn_set_printer_type(c.type);
     int16_t regenerated = 0;
     EXPECT_EQ(view(0, GROUP_KIND_GROUPS, 817, regenerated), 0);
-    EXPECT_EQ(read_file(printer), c.expected) << c.type;
+    EXPECT_EQ(printed(), c.expected) << c.type;
   }
   // An empty table prints no page.
   start("");
@@ -346,7 +351,7 @@ TEST_F(GroupReportModules, PrintedPagesFollowTheColumns) {
   tbl_open("DQRMGRPT.DBF");
   rpt_bind_group_fields();
   EXPECT_EQ(rpt_print_group_analysis(0, GROUP_KIND_GROUPS, date, "", criteria), 0);
-  EXPECT_EQ(read_file(printer), "\x1b@" + std::string(kSetup) + "\f\x1b" "E");
+  EXPECT_EQ(printed(), "\x1b@" + std::string(kSetup) + "\f\x1b" "E");
 }
 
 TEST_F(GroupReportModules, BreakoutReportScreensAndPaper) {
@@ -370,7 +375,7 @@ TEST_F(GroupReportModules, BreakoutReportScreensAndPaper) {
     EXPECT_EQ(text(page, 2, centred_column(e.line), static_cast<int>(e.line.size())), e.line);
     EXPECT_EQ(text(page, 11, centred_column(none), static_cast<int>(none.size())), none);
     EXPECT_EQ(prompt(page), kOnly);
-    EXPECT_EQ(read_file(printer),
+    EXPECT_EQ(printed(),
               "\x1b@" + Line().str() + title_line(1) +
                   Line().centred("Group Breakout Analysis Report for " + date).str() +
                   Line().centred(e.line).str() + Line().str() +
@@ -399,7 +404,7 @@ TEST_F(GroupReportModules, BreakoutReportScreensAndPaper) {
   EXPECT_EQ(text(page, 6, 73, 5), " (12)");
   EXPECT_EQ(text(page, 7, 2, 2), "SX");
   EXPECT_EQ(text(page, 8, 2, 2), "  ");
-  const std::string printed = read_file(printer);
+  const std::string paper = printed();
   const std::string row = Line()
                               .at(5, "GX")
                               .at(14, "G")
@@ -413,7 +418,7 @@ TEST_F(GroupReportModules, BreakoutReportScreensAndPaper) {
                               .at(69, "  50")
                               .at(74, " (12)")
                               .str();
-  EXPECT_NE(printed.find(row), std::string::npos) << printed;
-  EXPECT_EQ(printed.find("GY"), std::string::npos);
-  EXPECT_EQ(printed.find("GN"), std::string::npos);
+  EXPECT_NE(paper.find(row), std::string::npos) << paper;
+  EXPECT_EQ(paper.find("GY"), std::string::npos);
+  EXPECT_EQ(paper.find("GN"), std::string::npos);
 }
