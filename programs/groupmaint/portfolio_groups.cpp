@@ -49,6 +49,8 @@ std::vector<PositionRecord> read_positions(int slot) {
 std::string grp_position_ticker(const PositionRecord& position) {
   if (pft_position_kind(position) != 'S') return "";
   std::string ticker = trim(pft_position_symbol(position));
+  // A member slot holds no blank: a ticker with one inside names nothing.
+  if (ticker.find(' ') != std::string::npos) return "";
   return px_ticker_is_valid(ticker) ? ticker : "";
 }
 

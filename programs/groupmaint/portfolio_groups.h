@@ -19,7 +19,8 @@ struct PortfolioMembers {
 };
 
 // A stock position's ticker as the group takes it: blanks trimmed; "" when
-// the position is not of kind 'S' or its ticker cannot name a file.
+// the position is not of kind 'S' or its ticker cannot name a file (a
+// blank inside included).
 std::string grp_position_ticker(const PositionRecord& position);
 // An account number from the outside program's files: blanks trimmed; ""
 // when it cannot name a file.

@@ -123,8 +123,12 @@ TEST(PortfolioMembers, DistinctTickersUpToFifty) {
   EXPECT_EQ(m.earliest, 4000);
   EXPECT_EQ(grp_member_at(m.members, 0), "T0");
   EXPECT_EQ(grp_member_at(m.members, 49), "T49");
-  grp_portfolio_members({position('S', "PAD ", 1, 4000)}, m);
+  grp_portfolio_members({position('S', "PAD ", 1, 4000), position('S', "A B", 1, 3000),
+                         position('S', "A\x01", 1, 3000)},
+                        m);
+  EXPECT_EQ(m.count, 1);
   EXPECT_EQ(grp_member_at(m.members, 0), "PAD");
+  EXPECT_EQ(m.earliest, 4000);
   EXPECT_FALSE(m.over_limit);
 }
 
