@@ -65,13 +65,13 @@ struct Workdir : ::testing::Test {
   }
 
   void stock(const std::string& ticker, DayNumber first, const std::vector<Bar>& bars,
-             char status = 'A', char type = 'S') {
-    const std::string t(1, type), s(1, status);
+             char status = 'A', char type = 'S', char format = 'D') {
+    const std::string t(1, type), s(1, status), fm(1, format);
     HeaderFieldTexts texts;
     texts.text[1] = ticker.c_str();
     texts.text[2] = "Test Stock";
     texts.text[3] = t.c_str();
-    texts.text[4] = "D";
+    texts.text[4] = fm.c_str();
     texts.text[9] = s.c_str();
     PriceFile f;
     ASSERT_EQ(px_create_stock_file(1, f, "", first, texts), 0);
