@@ -2,6 +2,7 @@
 #include "testsupport/testsupport.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +64,45 @@ void write_file(const std::string& path, const std::string& data) {
   out << data;
 }
 
+namespace {
+
+// Waits for the run while counting the start lines of its screen log; kills
+// it once they pass the bound. True when it was killed.
+bool wait_within_start_bound(pid_t pid, const std::string& log_path, int max_starts, int& status) {
+  std::string pending;
+  off_t offset = 0;
+  int starts = 0;
+  for (;;) {
+    bool done = waitpid(pid, &status, WNOHANG) == pid;
+    int fd = open(log_path.c_str(), O_RDONLY);
+    if (fd >= 0) {
+      char buf[65536];
+      ssize_t n;
+      while ((n = pread(fd, buf, sizeof buf, offset)) > 0) {
+        offset += n;
+        pending.append(buf, static_cast<size_t>(n));
+      }
+      close(fd);
+    }
+    size_t eol;
+    while ((eol = pending.find('\n')) != std::string::npos) {
+      if (pending.compare(0, 10, "=== start ") == 0) ++starts;
+      pending.erase(0, eol + 1);
+    }
+    if (starts > max_starts) {
+      if (!done) {
+        kill(-pid, SIGKILL);
+        waitpid(pid, &status, 0);
+      }
+      return true;
+    }
+    if (done) return false;
+    usleep(2000);
+  }
+}
+
+}  // namespace
+
 RunResult run_program(const std::string& dir, const std::string& program,
                       const std::vector<std::string>& words, const RunOptions& options) {
   static int counter = 0;
@@ -71,6 +111,7 @@ RunResult run_program(const std::string& dir, const std::string& program,
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
+    if (options.max_starts > 0) setpgid(0, 0);  // so a kill reaches what it spawned
     int in = open("/dev/null", O_RDONLY);
     int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     dup2(in, 0);
@@ -93,7 +134,10 @@ RunResult run_program(const std::string& dir, const std::string& program,
   }
   RunResult r;
   int status = 0;
-  waitpid(pid, &status, 0);
+  if (options.max_starts > 0)
+    r.start_bound_hit = wait_within_start_bound(pid, log_path, options.max_starts, status);
+  else
+    waitpid(pid, &status, 0);
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   r.log = read_file(log_path);
   r.output = read_file(out_path);

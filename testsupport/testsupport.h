@@ -37,16 +37,21 @@ struct RunOptions {
   std::string keys;                        // ORV_KEYS
   std::string clock;                       // ORV_CLOCK
   std::map<std::string, std::string> env;  // further variables
+  // At most this many "=== start" lines (0: no bound): a chain that loops
+  // is killed past it instead of running on.
+  int max_starts = 0;
 };
 
 struct RunResult {
   int exit_code = -1;
   std::string log;     // the screen log of the run
   std::string output;  // standard output
+  bool start_bound_hit = false;  // killed past RunOptions::max_starts
 };
 
 // Runs `program` (in `dir`) headless with the words, in `dir` as working
-// directory, and waits for it and every program it chains to.
+// directory, and waits for it and every program it chains to (or kills the
+// run past the start bound).
 RunResult run_program(const std::string& dir, const std::string& program,
                       const std::vector<std::string>& words, const RunOptions& options = {});
 

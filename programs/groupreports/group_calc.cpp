@@ -19,6 +19,7 @@
 #include "common/screen_colors.h"
 #include "common/text_format.h"
 #include "market/comm_settings.h"
+#include "market/group_members.h"
 #include "market/indicators/indicator_math.h"
 #include "market/indicators/signal_eval.h"
 #include "market/history_series.h"
@@ -151,22 +152,6 @@ long rpt_average_delta(double sum, long count) {
 std::string rpt_member_number_text(int count) {
   if (count > 99) return "**";
   return right_aligned(count, 2);
-}
-
-std::vector<std::string> rpt_group_member_symbols(char type, const char* slots) {
-  std::vector<std::string> out;
-  if (std::strchr("SGBMAU", type) == nullptr || type == 0) return out;
-  for (int i = 0; i < GROUP_MEMBER_SLOTS; ++i) {
-    const char* slot = slots + i * GROUP_MEMBER_WIDTH;
-    std::string symbol;
-    for (int j = 0; j < GROUP_MEMBER_WIDTH && slot[j] != 0; ++j)
-      if (slot[j] != ' ') symbol.push_back(slot[j]);
-    if (symbol.empty()) break;
-    if (type == 'U' && !(symbol[0] >= 'A' && symbol[0] <= 'Z')) continue;
-    if (!px_ticker_is_valid(symbol)) continue;
-    out.push_back(symbol);
-  }
-  return out;
 }
 
 void rpt_show_group_progress(int weekly) {

@@ -37,12 +37,6 @@ void rpt_count_member_signals(const std::string& member, const ReportCriteria& c
                               int weekly, int lookup, int& period_set, IndicatorPeriods& periods,
                               MemberCounts& counts);
 
-// The member symbols a walk counts from 50 slots of 8 bytes: up to the
-// first empty slot, blanks removed, names the ticker check refuses left
-// out; 'U' only those beginning with an upper-case letter; types 'S',
-// 'G', 'B', 'M' and 'A' all; other types none.
-std::vector<std::string> rpt_group_member_symbols(char type, const char* slots);
-
 // The weighting pass over the rows of one kind (groups: every type but 'S'):
 // 0, or the first failed record write.
 int16_t rpt_compute_group_weights(int group_flag, const double* maxima, const double* minima);

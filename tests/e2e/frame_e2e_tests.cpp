@@ -170,3 +170,42 @@ TEST(Keys, UnknownKeyNameStopsWithStatus3) {
 }
 
 }  // namespace
+
+TEST(Recorder, StageVariableComesBeforeTheProgramVariable) {
+  TempDir dir;
+  for (const char* n : {"A", "B", "C"}) link_program(dir.path, "standin_recorder", n);
+  RunOptions opt;
+  opt.env["ORV_STANDIN_A_7"] = "B.EXE x 7";
+  opt.env["ORV_STANDIN_A"] = "C.EXE y";
+  struct Case {
+    std::vector<std::string> words;
+    std::vector<std::string> starts;
+  } cases[] = {
+      {{"T", "912", "7"}, {"A T 912 7", "B x 7"}},
+      {{"T", "912", "6"}, {"A T 912 6", "C y"}},
+      {{}, {"A", "C y"}},
+  };
+  for (const Case& c : cases) {
+    RunResult r = run_program(dir.path, "A", c.words, opt);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(start_lines(r.log), c.starts);
+  }
+}
+
+TEST(RunBound, ALoopingChainIsKilledPastTheBound) {
+  TempDir dir;
+  for (const char* n : {"A", "B"}) link_program(dir.path, "standin_recorder", n);
+  RunOptions opt;
+  opt.env["ORV_STANDIN_A"] = "B.EXE";
+  opt.env["ORV_STANDIN_B"] = "A.EXE";
+  opt.max_starts = 5;
+  RunResult loop = run_program(dir.path, "A", {}, opt);
+  EXPECT_TRUE(loop.start_bound_hit);
+  EXPECT_GT(start_lines(loop.log).size(), 5u);
+
+  opt.env.erase("ORV_STANDIN_B");
+  RunResult ends = run_program(dir.path, "A", {}, opt);
+  EXPECT_FALSE(ends.start_bound_hit);
+  EXPECT_EQ(ends.exit_code, 0);
+  EXPECT_EQ(start_lines(ends.log), (std::vector<std::string>{"A", "B"}));
+}

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "analysis/trendlines.h"
+#include "market/group_members.h"
 #include "market/indicators/indicator_series.h"
 #include "programs/groupreports/group_calc.h"
 

@@ -235,18 +235,7 @@ TEST(GroupSummary, LineTexts) {
   EXPECT_EQ(rpt_group_summary_line(none), "Score  0+ 0-    Delta  0+ 0-    Ave Delta  12+ 7-");
 }
 
-TEST(GroupMembers, SymbolsByTypeAndNumberText) {
-  char slots[400] = {};
-  auto put = [&](int i, const char* s) { std::memcpy(slots + 8 * i, s, std::strlen(s)); };
-  put(0, "ABCDEFGH");
-  put(1, "1XYZ");
-  put(2, "A/B");
-  put(3, " KL M");
-  put(5, "NOTREAD");
-  EXPECT_EQ(rpt_group_member_symbols('G', slots),
-            (std::vector<std::string>{"ABCDEFGH", "1XYZ", "KLM"}));
-  EXPECT_EQ(rpt_group_member_symbols('U', slots), (std::vector<std::string>{"ABCDEFGH", "KLM"}));
-  EXPECT_TRUE(rpt_group_member_symbols('Q', slots).empty());
+TEST(GroupMembers, NumberText) {
   EXPECT_EQ(rpt_member_number_text(0), " 0");
   EXPECT_EQ(rpt_member_number_text(99), "99");
   EXPECT_EQ(rpt_member_number_text(100), "**");
