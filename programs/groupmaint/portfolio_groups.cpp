@@ -6,7 +6,6 @@
 #include <cstring>
 #include <set>
 
-#include "common/dos_services.h"
 #include "common/error_log.h"
 #include "forms/price_writers.h"
 #include "market/keyed_file.h"
@@ -55,10 +54,8 @@ std::string grp_position_ticker(const PositionRecord& position) {
 }
 
 std::string grp_usable_account(std::string_view account) {
-  std::string a = trim(std::string(account.data(), strnlen(account.data(), account.size())));
-  // "$" and the account must name one group file of at most 6 characters.
-  if (a.empty() || a.size() >= kGroupSymbolLength || !px_ticker_is_valid(a)) return "";
-  return a;
+  const std::string symbol = pft_portfolio_symbol(account);
+  return symbol.empty() ? "" : symbol.substr(1);
 }
 
 void grp_portfolio_members(const std::vector<PositionRecord>& positions, PortfolioMembers& out) {
@@ -97,11 +94,8 @@ int grp_build_portfolio_group(GroupRun& run, std::string_view account, std::stri
     px_close(g, 0, 0);
     return rc;
   }
-  if (rc == 0) {
-    px_close(g, 0, 0);
-    // A file that cannot be removed would keep its old days under the new first day.
-    if ((rc = sys_delete_file(px_file_name(prm_directory(DIR_GROUP), symbol, ".IDD")))) return rc;
-  }
+  // Otherwise the file is made anew (the create empties an old one).
+  if (rc == 0) px_close(g, 0, 0);
   const std::string first_text = std::to_string(first);
   std::string account_name(name);
   account_name.resize(std::min<size_t>(account_name.size(), 35));
@@ -200,14 +194,14 @@ int grp_compute_all_portfolios(int interactive, int mode, DayNumber first_date,
   char key[KF_TEXT_SIZE] = {};
   for (int rc = ml_call(kAccountSlot, 0, 'F', key, account); rc > 0;
        rc = ml_call(kAccountSlot, 0, 'N', key, account))
-    accounts.emplace_back(account.account, trim(account.name));
+    accounts.emplace_back(pft_account_number(account), trim(account.name));
   ml_call(kAccountSlot, 0, 'C', nullptr, account);
   GroupRun shown;
   shown.interactive = interactive;
   int rc = 0;
   for (const auto& [number, name] : accounts) {
     grp_show_step(shown, "processing");
-    grp_show_name(shown, 'P', "$" + trim(number), name);
+    grp_show_name(shown, 'P', "$" + number, name);
     if ((rc = grp_compute_portfolio(interactive, kPositionSlot, number, name, mode, first_date,
                                     last_date)))
       break;

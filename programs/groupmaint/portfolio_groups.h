@@ -22,8 +22,8 @@ struct PortfolioMembers {
 // the position is not of kind 'S' or its ticker cannot name a file (a
 // blank inside included).
 std::string grp_position_ticker(const PositionRecord& position);
-// An account number from the outside program's files: blanks trimmed; ""
-// when it cannot name a file.
+// An account number from the outside program's files, trimmed; "" when it
+// cannot name its files.
 std::string grp_usable_account(std::string_view account);
 
 // The distinct tickers of the stock positions (at most 50) and their
