@@ -153,7 +153,8 @@ struct Editor {
     const bool words = f.type == 'A' || f.type == 'U';
     switch (code) {
       case kF1:
-        msg_show(f.help);
+        // 0 and below would open or close the message file instead.
+        if (f.help > 0) msg_show(f.help);
         return false;
       case kHome:
         pos = 0;

@@ -7,6 +7,7 @@
 
 #include "common/date_texts.h"
 #include "common/memory.h"
+#include "common/message_pager.h"
 #include "common/screen_colors.h"
 #include "common/tests/screen_capture.h"
 #include "forms/entry_field.h"
@@ -206,6 +207,28 @@ TEST_F(EntryFieldTest, NumberDisplayKeepsSignAndDigits) {
     edit(f, c.keys);
     EXPECT_EQ(text_at(current_page(), f.row, f.column, c.width - 1), c.shown) << c.keys;
   }
+}
+
+TEST_F(EntryFieldTest, HelpOnlyForARealMessageNumber) {
+  ScopedCwd cwd(dir.path);
+  write_file("ORVMOD2B.MSG", read_file(std::string(ORV_MESSAGES_DIR) + "/ORVMOD2B.MSG"));
+  msg_set_file("ORVMOD2B.MSG");
+  ASSERT_EQ(msg_show(0), 0);
+  capture = true;
+  // F1 on a field without a message leaves the message file alone...
+  for (int16_t none : {0, -1}) {
+    EntryField f = field('A', 6);
+    f.help = none;
+    EXPECT_EQ(edit(f, "F1 ESC").code, 27) << none;
+  }
+  // ...so a field with one still shows it, and its window takes a key.
+  EntryField f = field('A', 6);
+  f.help = 1;
+  const EditResult r = edit(f, "F1 ESC ESC");
+  EXPECT_EQ(r.code, 27);
+  EXPECT_EQ(g_capture.waits, 3);
+  msg_show(-1);
+  msg_set_file("VEDIVU3.MSG");
 }
 
 TEST_F(EntryFieldTest, NumbersAreClamped) {
