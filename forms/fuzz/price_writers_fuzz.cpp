@@ -20,16 +20,6 @@
 
 namespace {
 
-std::string read_whole(const char* name) {
-  std::string out;
-  std::FILE* f = std::fopen(name, "rb");
-  if (!f) std::abort();
-  char b[4096];
-  for (size_t n; (n = std::fread(b, 1, sizeof b, f)) > 0;) out.append(b, n);
-  std::fclose(f);
-  return out;
-}
-
 // Bytes below the old size outside [from, to) must be as they were; the
 // file grows at most to `to`.
 void expect_only(const std::string& before, const std::string& after, size_t from, size_t to) {
@@ -59,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::remove("F.DTA");
   std::remove("F.IDD");
   fuzz_write(name, data + 1, size - 1);
-  std::string before = read_whole(name);
+  std::string before = fuzz_read(name);
 
   if (group) {
     HeaderFieldTexts t;
@@ -68,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     t.text[2] = "Fuzzed";
     t.text[7] = members.data();
     int rc = px_update_group_header(t);
-    std::string after = read_whole(name);
+    std::string after = fuzz_read(name);
     expect_only(before, after, 0, rc == 0 ? kBlockBytes : 0);
     before = after;
   }
@@ -94,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DayNumber last = f.last_day;
     int rc = group ? px_write_group_day(&f, 0, static_cast<DayNumber>(day), p)
                    : px_write_day(&f, 0, static_cast<DayNumber>(day), p);
-    std::string after = read_whole(name);
+    std::string after = fuzz_read(name);
     if (refused && rc != -1) std::abort();
     if (rc != 0 && f.last_day != last) std::abort();
     if (rc == -1 || k < 0) {
@@ -118,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   write(saturday, true);
 
   int rc = px_write_rs_symbols(0, "F", "SPX", "GRP", group ? PX_GROUP_ONLY : PX_STOCK_FIRST);
-  std::string after = read_whole(name);
+  std::string after = fuzz_read(name);
   if (rc == 0) expect_only(before, after, 0, kBlockBytes);
   else if (after != before) std::abort();
   px_close(f, 0, 0);
