@@ -339,7 +339,7 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
   for (const char* dir : kSampleDirectories) fs::create_directory(fs::path(dir));
   if (!sd_write_new_file("ORVPARMS.IDX", sd_params_image(span.data_date, year_holidays,
                                                          o.printer_type, o.printer_check ? 'Y' : 'N')) ||
-      !sd_write_new_file("QRMCOMM.IDX", sd_comm_settings_image())) {
+      !sd_write_new_file("QRMCOMM.IDX", sd_comm_settings_image(o.report_flags))) {
     error = "cannot write the settings files";
     return 1;
   }
@@ -450,6 +450,11 @@ int sd_generate(const SampleOptions& o, std::string& error) {
     error = "counts out of range";
     return 1;
   }
+  if (o.report_flags.size() != 5 ||
+      o.report_flags.find_first_not_of("YN") != std::string::npos) {
+    error = "the report flags are five letters Y or N";
+    return 1;
+  }
   if (o.end_year < 1971 || o.end_year > 2068 || o.end_month < 1 || o.end_month > 12 ||
       o.end_day < 1 || o.end_day > dt_month_length(o.end_year, o.end_month)) {
     error = "--end is no date from 1971 to 2068";
@@ -473,6 +478,13 @@ int sd_generate(const SampleOptions& o, std::string& error) {
   }
   // Relative names from here on: every file goes through the DOS path layer.
   SampleOptions here = o;
+  if (o.report_batch) {
+    here.stocks = std::max(here.stocks, 2);
+    here.funds = std::max(here.funds, 1);
+    here.groups = std::max(here.groups, 1);
+    here.sectors = std::max(here.sectors, 1);
+    if (here.report_request.empty()) here.report_request = std::string(27, 'Y');
+  }
   if (!o.messages_dir.empty()) here.messages_dir = (old / o.messages_dir).string();
   int rc = generate_here(here, target.string(), error);
   dt_holiday_year = 0;

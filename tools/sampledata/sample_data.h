@@ -18,6 +18,11 @@ struct SampleOptions {
   std::string messages_dir;  // the built .MSG files; empty: none copied
   // The report request line; empty: no report directory files written.
   std::string report_request;
+  // A directory for the whole report batch: at least one active fund, one
+  // 'G' group and one sector with members, whatever the other counts, and
+  // every report requested unless a request is given.
+  bool report_batch = false;
+  std::string report_flags = "NNYNN";  // the five report options of QRMCOMM.IDX
   // ORVPARMS.IDX: printer type and the printer check option.
   std::string printer_type = "STD";
   bool printer_check = false;
