@@ -29,7 +29,11 @@ struct PrinterTest : ::testing::Test {
     plat_test_on_key_wait(nullptr);
     sys_batch_run = 0;
   }
-  std::string printed() const { return read_file(out); }
+  // What the sink still buffers is sent first.
+  std::string printed() const {
+    plat_printer_flush();
+    return read_file(out);
+  }
 };
 
 std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }

@@ -86,8 +86,10 @@ int reportcalc_main(int argc, char** argv) {
   const bool batch = batch_code(code);
   scr_cursor_shape(1, 0, 0);
   rpt_message_file(1);
-  prm_read_params(0);
+  // Set before the parameters are read, so that no dialog of an unattended
+  // run waits for ever.
   if (batch) sys_batch_run = 1;
+  prm_read_params(0);
   const DayNumber today = prm_today_weekday();
   ReportCriteria criteria;
   rpt_alloc_criteria(criteria);

@@ -17,6 +17,7 @@
 #include "tools/sampledata/sample_files.h"
 #include "tools/sampledata/sample_lists.h"
 #include "tools/sampledata/sample_named.h"
+#include "tools/sampledata/sample_portfolios.h"
 #include "tools/sampledata/sample_reports.h"
 #include "tools/sampledata/sample_random.h"
 
@@ -338,7 +339,7 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
   for (const char* dir : kSampleDirectories) fs::create_directory(fs::path(dir));
   if (!sd_write_new_file("ORVPARMS.IDX", sd_params_image(span.data_date, year_holidays,
                                                          o.printer_type, o.printer_check ? 'Y' : 'N')) ||
-      !sd_write_new_file("QRMCOMM.IDX", sd_comm_settings_image())) {
+      !sd_write_new_file("QRMCOMM.IDX", sd_comm_settings_image(o.report_flags))) {
     error = "cannot write the settings files";
     return 1;
   }
@@ -432,6 +433,7 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
     return 1;
   }
   if (!sd_write_lists(lr, lists, error)) return 1;
+  if (o.portfolios && !sd_write_portfolios(lists, error)) return 1;
   if (!write_period_files()) {
     error = "cannot write the period files";
     return 1;
@@ -446,6 +448,11 @@ int sd_generate(const SampleOptions& o, std::string& error) {
   if (o.days < 2 || o.days > 20000 || o.stocks < 0 || o.funds < 0 || o.stocks > 200000 ||
       o.funds > 100000) {
     error = "counts out of range";
+    return 1;
+  }
+  if (o.report_flags.size() != 5 ||
+      o.report_flags.find_first_not_of("YN") != std::string::npos) {
+    error = "the report flags are five letters Y or N";
     return 1;
   }
   if (o.end_year < 1971 || o.end_year > 2068 || o.end_month < 1 || o.end_month > 12 ||
@@ -471,6 +478,13 @@ int sd_generate(const SampleOptions& o, std::string& error) {
   }
   // Relative names from here on: every file goes through the DOS path layer.
   SampleOptions here = o;
+  if (o.report_batch) {
+    here.stocks = std::max(here.stocks, 2);
+    here.funds = std::max(here.funds, 1);
+    here.groups = std::max(here.groups, 1);
+    here.sectors = std::max(here.sectors, 1);
+    if (here.report_request.empty()) here.report_request = std::string(27, 'Y');
+  }
   if (!o.messages_dir.empty()) here.messages_dir = (old / o.messages_dir).string();
   int rc = generate_here(here, target.string(), error);
   dt_holiday_year = 0;

@@ -11,12 +11,18 @@ struct SampleOptions {
   int end_year = 1995, end_month = 1, end_day = 5;
   bool all_current = false;  // no late or stale stocks
   bool mixed_formats = false;  // some stocks in formats F, 4, I and types F, O
+  bool portfolios = false;     // PFT<account> position files for the ACCLIST accounts
   // The named test tickers LIN, ST7, ST8, INACT, FUND, NOFILE, UPX, DNX,
   // JUMP and TRL; weekly puts ST7 and ST8 13 and 14 days before the report date.
   bool named_tickers = false, named_weekly = false;
   std::string messages_dir;  // the built .MSG files; empty: none copied
   // The report request line; empty: no report directory files written.
   std::string report_request;
+  // A directory for the whole report batch: at least one active fund, one
+  // 'G' group and one sector with members, whatever the other counts, and
+  // every report requested unless a request is given.
+  bool report_batch = false;
+  std::string report_flags = "NNYNN";  // the five report options of QRMCOMM.IDX
   // ORVPARMS.IDX: printer type and the printer check option.
   std::string printer_type = "STD";
   bool printer_check = false;
