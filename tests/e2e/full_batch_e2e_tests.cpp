@@ -28,7 +28,9 @@ struct BatchProgram {
   std::vector<const char*> printed_titles = {};
 };
 const BatchProgram kBatchPrograms[] = {
-    {"QRMMOD3", false},   // stock reports
+    {"QRMMOD3", true,  // stock reports
+     {"Vantor Analysis Report", "Volatility Report for", "Action List for",
+      "Weighted Action List for"}},
     {"QRMMOD3A", false},  // group and sector reports
     {"QRMMOD3F", false},  // mutual fund report
     {"QRMMOD3H", false},  // Market Log
