@@ -15,6 +15,9 @@ struct SampleOptions {
   // The named test tickers LIN, ST7, ST8, INACT, FUND, NOFILE, UPX, DNX,
   // JUMP and TRL; weekly puts ST7 and ST8 13 and 14 days before the report date.
   bool named_tickers = false, named_weekly = false;
+  // GBRK and SBRK breaking down through their support line on the data
+  // date, and the fund group MFND (also without funds).
+  bool group_report_cases = false;
   std::string messages_dir;  // the built .MSG files; empty: none copied
   // The report request line; empty: no report directory files written.
   std::string report_request;
