@@ -17,6 +17,11 @@ struct SampleOptions {
   std::string messages_dir;  // the built .MSG files; empty: none copied
   // The report request line; empty: no report directory files written.
   std::string report_request;
+  // The master sector ZALL of this many member groups (0: none); its second
+  // and third groups inactive, the fourth ending 10 weekdays early.
+  int master_sector = 0;
+  // ACCESS.DAT computed from the stocks.
+  bool access = false;
 };
 
 // 0 when written; else 1 and the reason (a non-empty target is refused).

@@ -18,7 +18,8 @@ void usage() {
                "usage: sampledata --dir W --seed S --stocks N --funds F --groups G --sectors K\n"
                "                  --days D --end YYYY-MM-DD [--all-current] [--mixed-formats]\n"
                "                  [--messages DIR] [--reports] [--report-request FLAGS]\n"
-               "                  [--named-tickers | --named-weekly]\n");
+               "                  [--named-tickers | --named-weekly]\n"
+               "                  [--master-sector N] [--access]\n");
 }
 
 bool read_number(const char* text, long long lo, long long hi, long long& out) {
@@ -64,6 +65,10 @@ int main(int argc, char** argv) {
       o.mixed_formats = true;
       continue;
     }
+    if (flag == "--access") {
+      o.access = true;
+      continue;
+    }
     if (i + 1 >= argc) {
       usage();
       return 2;
@@ -84,6 +89,7 @@ int main(int argc, char** argv) {
     else if (flag == "--groups") ok = read_number(value, 0, 10000, n), o.groups = static_cast<int>(n);
     else if (flag == "--sectors") ok = read_number(value, 0, 10000, n), o.sectors = static_cast<int>(n);
     else if (flag == "--days") ok = read_number(value, 2, 20000, n), o.days = static_cast<int>(n);
+    else if (flag == "--master-sector") ok = read_number(value, 1, 50, n), o.master_sector = static_cast<int>(n);
     else ok = false;
     if (!ok) {
       std::fprintf(stderr, "sampledata: bad argument %s %s\n", flag.c_str(), value);
