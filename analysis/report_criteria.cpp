@@ -2,8 +2,10 @@
 #include "analysis/report_criteria.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "common/dos_text.h"
 #include "common/memory.h"
@@ -109,7 +111,29 @@ int16_t rpt_criterion_number(const ReportCriteria& criteria, int position) {
 
 double rpt_criterion_real(const ReportCriteria& criteria, int position) {
   if (position < 0 || position >= kCriteriaCount || !criteria.slot[position]) return 0;
-  char* end = nullptr;
-  double v = std::strtod(criteria.slot[position], &end);
-  return end == criteria.slot[position] ? 0.0 : v;
+  // A plain decimal only: "nan", "inf", hex and exponents are no rate a user
+  // typed, and would pass unchecked into the fund computations.
+  std::string_view text = criteria.slot[position];
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  int digits = 0, points = 0;
+  for (char c : text) {
+    if (c >= '0' && c <= '9')
+      ++digits;
+    else if (c == '.' && points++ == 0)
+      continue;
+    else
+      return 0;
+  }
+  if (digits == 0) return 0;
+  double v = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v,
+                                            std::chars_format::fixed);
+  if (error != std::errc() || end != text.data() + text.size()) return 0;
+  return negative ? -v : v;
 }

@@ -40,5 +40,6 @@ int16_t rpt_criterion_holds(std::string_view op, int16_t threshold, int16_t valu
 int16_t rpt_criterion_number(const ReportCriteria& criteria, int position);
 // Leading-digit reading of any text, saturated to 16 bits (0 without digits).
 int16_t rpt_number_text(std::string_view text);
-// The risk-free rate (a decimal real).
+// The risk-free rate: a plain decimal (sign, digits, one point, digits;
+// blanks around); any other text reads as 0.
 double rpt_criterion_real(const ReportCriteria& criteria, int position);

@@ -1,6 +1,8 @@
 // The report page printer: the whole report page by page under a
-// "Printing" box, each page with its header and a form feed.
+// "Printing" box, each page with its header and a form feed; the print
+// frame and the product line every report's pages share.
 #include <cstdint>
+#include <string>
 
 #include "analysis/report_pages.h"
 #include "common/memory.h"
@@ -12,19 +14,14 @@
 
 namespace {
 
-constexpr int kTop = 10, kLeft = 20, kBottom = 15, kRight = 60;
+constexpr int kPageNumberEnd = 76;
 
 int16_t print_report(const ReportModule& module, std::string_view date_text,
                      const ReportCriteria& criteria) {
-  prn_reset();
-  if (prn_is_laserjet()) prn_laserjet_setup();
   module.first_record();
-
-  int16_t result = 0;
   int page = 1;
   int used = 0;
-  bool finished = false;
-  while (!finished) {
+  for (;;) {
     if (used == 0) {
       module.print_header(page, date_text, criteria);
       used = RPT_PRINT_HEADER_LINES;
@@ -32,16 +29,10 @@ int16_t print_report(const ReportModule& module, std::string_view date_text,
     const int limit = RPT_PRINTED_PAGE_LINES - used;
     int16_t escape = 0;
     const int16_t lines = module.list_body(1, page, limit, escape);
-    if (escape) {
-      result = 1;
-      break;
-    }
-    if (lines < limit) {
-      finished = true;
-    } else {
-      used += lines;
-    }
-    if (used >= RPT_PRINTED_PAGE_LINES && !finished) {
+    if (escape) return 1;
+    if (lines < limit) return 0;
+    used += lines;
+    if (used >= RPT_PRINTED_PAGE_LINES) {
       // The lister left the table on the last record it printed.
       tbl_skip(1);
       prn_form_feed();
@@ -49,31 +40,49 @@ int16_t print_report(const ReportModule& module, std::string_view date_text,
       ++page;
     }
   }
-
-  prn_form_feed();
-  if (prn_is_laserjet()) {
-    prn_escape();
-    prn_put_string("E");
-  }
-  return result;
 }
 
 }  // namespace
 
-int16_t rpt_print_pages(const ReportModule& module, std::string_view date_text,
-                        const ReportCriteria& criteria) {
-  auto* saved = static_cast<uint8_t*>(mem_alloc(scr_rect_bytes(kTop, kLeft, kBottom, kRight)));
-  scr_save_rect(kTop, kLeft, kBottom, kRight, saved);
-  scr_scroll_window(0, text_fg(), text_bg(), kTop, kLeft, kBottom, kRight, 0);
-  scr_draw_box(kTop, kBottom, kLeft, kRight, 3, frame_fg(), frame_bg(), frame_fg(),
-               module.print_box_title);
+int16_t rpt_print_framed(const PrintBox& box, std::string_view title,
+                         const std::function<int16_t()>& pages) {
+  auto* saved =
+      static_cast<uint8_t*>(mem_alloc(scr_rect_bytes(box.top, box.left, box.bottom, box.right)));
+  scr_save_rect(box.top, box.left, box.bottom, box.right, saved);
+  scr_scroll_window(0, text_fg(), text_bg(), box.top, box.left, box.bottom, box.right, 0);
+  scr_draw_box(box.top, box.bottom, box.left, box.right, 3, frame_fg(), frame_bg(), frame_fg(),
+               title);
   scr_write_at(13, 32, text_fg() + 16, text_bg(), "Printing......");
 
   int16_t result = 1;
-  if (!prm_params.printer_check || prn_wait_ready() == 0)
-    result = print_report(module, date_text, criteria);
+  if (!prm_params.printer_check || prn_wait_ready() == 0) {
+    prn_reset();
+    if (prn_is_laserjet()) prn_laserjet_setup();
+    result = pages();
+    // Stopped or not, the page goes out and the LaserJet is reset.
+    prn_form_feed();
+    if (prn_is_laserjet()) {
+      prn_escape();
+      prn_put_string("E");
+    }
+  }
 
-  scr_restore_rect(kTop, kLeft, kBottom, kRight, saved);
+  scr_restore_rect(box.top, box.left, box.bottom, box.right, saved);
   mem_free(saved);
   return result;
+}
+
+void rpt_print_title_line(int page) {
+  prn_put_centered("ORV Lodestock");
+  const std::string number = std::to_string(page);
+  const int width = static_cast<int>(number.size());
+  prn_put_at_column(72 - width, "Page");
+  prn_put_at_column(kPageNumberEnd + 1 - width, number);
+  prn_put_at_column(81, "");
+}
+
+int16_t rpt_print_pages(const ReportModule& module, std::string_view date_text,
+                        const ReportCriteria& criteria) {
+  return rpt_print_framed(RPT_PRINT_BOX, module.print_box_title,
+                          [&] { return print_report(module, date_text, criteria); });
 }

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int16_t kPgUp = 73;
-constexpr int16_t kPgDn = 81;
 constexpr int16_t kEsc = 27;
 constexpr int16_t kCtrlP = 16;
 
@@ -29,6 +27,37 @@ int16_t list_page(const ReportModule& module, int page, int16_t& escape) {
 }
 
 }  // namespace
+
+int rpt_turn_page(int16_t scan_code, int full, PageNode*& node, int& page,
+                  const std::function<void()>& to_next_first) {
+  if (scan_code == RPT_KEY_PGUP) {
+    if (page <= 1 || !node->prev) {
+      snd_beep();
+      return 0;
+    }
+    node = node->prev;
+    tbl_go(node->record);
+    --page;
+    return 1;
+  }
+  if (scan_code != RPT_KEY_PGDN) return 0;
+  if (!full) {
+    snd_beep();
+    return 0;
+  }
+  if (node->next) {
+    node = node->next;
+    tbl_go(node->record);
+  } else {
+    // The lister left the table on this page's last record.
+    if (to_next_first) to_next_first();
+    else tbl_skip(1);
+    node = rpt_append_page(node);
+    node->record = tbl_recno();
+  }
+  ++page;
+  return 1;
+}
 
 const char* rpt_page_prompt(int page, int full) {
   if (page <= 1)
@@ -76,29 +105,8 @@ int16_t rpt_view_pages(const ReportModule& module, std::string_view date_text, i
       } else if (code == kEsc) {
         leave = true;
       }
-    } else if (code == kPgUp) {
-      if (page == 1) {
-        snd_beep();
-        continue;
-      }
-      node = node->prev;
-      tbl_go(node->record);
-      node->lines = list_page(module, --page, escape);
-    } else if (code == kPgDn) {
-      if (!is_full(node)) {
-        snd_beep();
-        continue;
-      }
-      if (node->next) {
-        node = node->next;
-        tbl_go(node->record);
-      } else {
-        // The lister left the table on this page's last record.
-        tbl_skip(1);
-        node = rpt_append_page(node);
-        node->record = tbl_recno();
-      }
-      node->lines = list_page(module, ++page, escape);
+    } else if (rpt_turn_page(code, is_full(node), node, page)) {
+      node->lines = list_page(module, page, escape);
     }
   }
 

@@ -81,15 +81,19 @@ int16_t blk_close_file(int handle) {
   return done(1);
 }
 
-int16_t blk_write_line(int add_newline, std::FILE* stream, std::string_view text) {
+void blk_append_line(std::string& out, int add_newline, std::string_view text) {
   // COMM.ER and the other text files are shared with DOS programs: CR LF.
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  if (add_newline) out += "\r\n";
+}
+
+int16_t blk_write_line(int add_newline, std::FILE* stream, std::string_view text) {
   std::string line;
   line.reserve(text.size() + 2);
-  for (char c : text) {
-    if (c == '\n') line += '\r';
-    line += c;
-  }
-  if (add_newline) line += "\r\n";
+  blk_append_line(line, add_newline, text);
   errno = 0;
   if (!stream) {
     ferr_show_dialog(FERR_SEEK, "FILE WRITE ERROR");
@@ -102,12 +106,7 @@ int16_t blk_write_line(int add_newline, std::FILE* stream, std::string_view text
   int e = std::ferror(stream) ? errno : 0;
   std::clearerr(stream);
   if (e != 0) {
-    if (e == EBADF || e == EINVAL)
-      ferr_show_dialog(FERR_SEEK, "FILE WRITE ERROR");
-    else if (e == ENOSPC)
-      ferr_show_dialog(FERR_DISK_FULL, "FILE WRITE ERROR - OUT OF DISK SPACE");
-    else
-      ferr_show_dialog(FERR_WRITE, "FILE WRITE ERROR = " + std::to_string(e));
+    ferr_show_text_write_error(e);
     return done(static_cast<int16_t>(e));
   }
   if (written < line.size() || flushed != 0) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <span>
+#include <string>
 #include <string_view>
 
 // Most data files are arrays of 512-byte blocks numbered from 1.
@@ -24,6 +25,8 @@ int16_t blk_close_file(int handle);
 // end goes out as CR LF. 0 when all was written; the error code after a
 // stream error; 1 after a short write.
 int16_t blk_write_line(int add_newline, std::FILE* stream, std::string_view text);
+// Appends the bytes blk_write_line writes for the text to `out`.
+void blk_append_line(std::string& out, int add_newline, std::string_view text);
 
 // Field codecs: the buffer with its size and a byte offset. Bytes outside the
 // buffer read as 0 and are never written.

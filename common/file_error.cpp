@@ -86,6 +86,30 @@ int16_t ferr_check_negative_handle(int handle, std::string_view path) {
   return handle >= 0 ? 0 : after_dialog(FERR_OPEN, path, -1);
 }
 
+void ferr_show_text_write_error(int e) {
+  if (e == EBADF || e == EINVAL)
+    ferr_show_dialog(FERR_SEEK, "FILE WRITE ERROR");
+  else if (e == ENOSPC)
+    ferr_show_dialog(FERR_DISK_FULL, "FILE WRITE ERROR - OUT OF DISK SPACE");
+  else
+    ferr_show_dialog(FERR_WRITE, "FILE WRITE ERROR = " + std::to_string(e));
+}
+
+int16_t ferr_check_replace(int error, std::string_view path) {
+  switch (error) {
+    case 0: return 0;
+    case ENOENT:
+    case ENOTDIR:
+    case EACCES:
+    case EEXIST:
+    case EMFILE: return after_dialog(class_of_open_error(error), path, 1);
+    default:
+      ferr_show_text_write_error(error);
+      errno = 0;
+      return static_cast<int16_t>(error);
+  }
+}
+
 void ferr_show_dialog(int error_class, std::string_view title) {
   auto* saved = static_cast<uint8_t*>(mem_alloc(scr_rect_bytes(kTop, kLeft, kBottom, kRight)));
   scr_save_rect(kTop, kLeft, kBottom, kRight, saved);

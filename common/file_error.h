@@ -30,5 +30,11 @@ int16_t ferr_check_open_handle(int handle, std::string_view path, int quiet_if_m
 int16_t ferr_check_open_stream(std::FILE* stream, std::string_view path, int quiet_if_missing);
 // 0 for any handle >= 0; else -1 after the open-class dialog.
 int16_t ferr_check_negative_handle(int handle, std::string_view path);
+// The dialog of a text write that failed with errno e.
+void ferr_show_text_write_error(int e);
+// After plat_replace_file (its result): 0 when it was done; else the dialog
+// of the failure and 1 for a file that could not be made (as a refused open),
+// or the errno value for a failed write.
+int16_t ferr_check_replace(int error, std::string_view path);
 // Shows the dialog and waits for a key (60 seconds at most in a batch run).
 void ferr_show_dialog(int error_class, std::string_view title);

@@ -145,3 +145,17 @@ void prn_put_at_column(int column, std::string_view text) {
     text.remove_prefix(piece);
   }
 }
+
+void prn_put_data_at_column(int column, std::string_view text) {
+  if (prn_line.columns[0] == '\0') blank_line();
+  if (column < 0) column = 0;
+  for (size_t i = 0; i < text.size() && column + static_cast<int>(i) < kPrintable; ++i) {
+    const auto byte = static_cast<uint8_t>(text[i]);
+    prn_line.columns[column + i] = byte < 32 || byte == 127 ? '?' : static_cast<char>(byte);
+  }
+}
+
+void prn_put_centered(std::string_view text) {
+  const int length = static_cast<int>(text.size());
+  prn_put_data_at_column(length < 80 ? (80 - length) / 2 : 0, text);
+}

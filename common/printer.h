@@ -36,3 +36,10 @@ int prn_wait_ready();
 // Places the text at the column; prints full lines. A column above 80
 // prints the line and ignores the text.
 void prn_put_at_column(int column, std::string_view text);
+// Texts from tables and criteria: bytes below 32 and 127 placed as '?', so
+// that no byte acts as a printer command, and cut at column 78 (no
+// continuation line). Nothing is printed.
+void prn_put_data_at_column(int column, std::string_view text);
+// The text centred on the print line, from column (80 - length) / 2, placed
+// as data.
+void prn_put_centered(std::string_view text);

@@ -226,3 +226,9 @@ char* txt_percent_text(int layout, float value, char* output) {
   }
   return txt_align_right(output, ' ', 3);
 }
+
+int txt_find_text(const char* needle, const char* haystack) {
+  if (!needle || !haystack || !*needle) return -1;
+  const char* at = std::strstr(haystack, needle);
+  return at ? static_cast<int>(at - haystack) : -1;
+}

@@ -37,6 +37,9 @@ int txt_substring(const char* source, char* destination, int start, int count,
 // -1 position < 0, -2 size <= 0, -3 beyond the end, -4 count < 0.
 int txt_overwrite(const char* source, char* destination, int position, int count,
                   int destination_size);
+// Position of the first occurrence of the needle in the haystack; -1 when
+// it does not occur or the needle is empty.
+int txt_find_text(const char* needle, const char* haystack);
 // Copies the source and applies the mask's steps (TXT_* bits).
 char* txt_filter(char* destination, const char* source, int mask);
 // Decimal text of the value when it fits the width: its length; else 0 and

@@ -32,6 +32,15 @@ int call(int slot, char letter, char* key, uint8_t* record) {
 
 std::span<const uint8_t> view(const PositionRecord& r) { return {r.bytes, kPositionRecordBytes}; }
 
+// A fixed text field: up to its first NUL, trailing blanks cut.
+std::string trimmed_field(std::string_view field) {
+  field = field.substr(0, field.find('\0'));
+  size_t end = field.find_last_not_of(' ');
+  return std::string(end == std::string_view::npos ? std::string_view() : field.substr(0, end + 1));
+}
+
+constexpr size_t kAccountMaxLength = 5;
+
 std::string position_path(std::string_view name) {
   if (!plat_name_is_plain(name)) return "";
   return std::string(prm_directory(DIR_POSITION)) + std::string(name);
@@ -46,8 +55,8 @@ bool pft_position_is_short(const PositionRecord& r) {
 char pft_position_kind(const PositionRecord& r) { return static_cast<char>(r.bytes[kKindOffset]); }
 
 std::string pft_position_symbol(const PositionRecord& r) {
-  const char* at = reinterpret_cast<const char*>(r.bytes + kSymbolOffset);
-  return std::string(at, strnlen(at, kSymbolWidth));
+  return trimmed_field(
+      std::string_view(reinterpret_cast<const char*>(r.bytes + kSymbolOffset), kSymbolWidth));
 }
 
 void pft_set_position_symbol(PositionRecord& r, std::string_view symbol) {
@@ -74,10 +83,24 @@ int pft_store_position(int slot, const PositionRecord& record, const char* key) 
   return call(slot, 'S', text, copy.bytes);
 }
 
+std::string pft_account_number(const AccountRecord& record) {
+  return trimmed_field(std::string_view(record.account, sizeof record.account));
+}
+
+int pft_account_is_valid(std::string_view account) {
+  std::string trimmed = trimmed_field(account);
+  return trimmed.size() <= kAccountMaxLength && px_ticker_is_valid(trimmed) ? 1 : 0;
+}
+
 std::string pft_position_file_name(bool closed, std::string_view account) {
-  std::string name = std::string(closed ? "CLS" : "PFT") + std::string(account);
-  if (account.empty() || !px_ticker_is_valid(account) || !plat_name_is_plain(name)) return "";
-  return name;
+  if (!pft_account_is_valid(account)) return "";
+  std::string name = std::string(closed ? "CLS" : "PFT") + trimmed_field(account);
+  return plat_name_is_plain(name) ? name : "";
+}
+
+std::string pft_portfolio_symbol(std::string_view account) {
+  if (!pft_account_is_valid(account)) return "";
+  return "$" + trimmed_field(account);
 }
 
 int pft_read_account(int slot, std::string_view account, AccountRecord& record) {

@@ -20,6 +20,7 @@ struct PositionRecord {
 DayNumber pft_position_date(const PositionRecord& r);
 bool pft_position_is_short(const PositionRecord& r);  // letter 'S' or 's'
 char pft_position_kind(const PositionRecord& r);      // 'S' stock; 'E', 'I' options
+// Up to the first NUL, trailing blanks cut.
 std::string pft_position_symbol(const PositionRecord& r);
 void pft_set_position_symbol(PositionRecord& r, std::string_view symbol);  // cut to 9
 uint16_t pft_position_shares(const PositionRecord& r);
@@ -31,10 +32,19 @@ int pft_next_position(int slot, char* key, PositionRecord& record);
 // 'S' of the whole record under `key`; 0 or less: the store failed.
 int pft_store_position(int slot, const PositionRecord& record, const char* key);
 
-// "PFT" (open) or "CLS" (closed) and the account: the position file's name
-// for kf_files_exist in the account directory; "" when the account cannot
-// name a file.
+// An account number as the files name it: the field up to its first NUL,
+// trailing blanks cut.
+std::string pft_account_number(const AccountRecord& record);
+// 1 when the (trimmed) account can name its files: 1-5 characters that
+// pass px_ticker_is_valid.
+int pft_account_is_valid(std::string_view account);
+
+// "PFT" (open) or "CLS" (closed) and the trimmed account: the position
+// file's name for kf_files_exist in the account directory; "" when the
+// account cannot name a file (as for a missing file).
 std::string pft_position_file_name(bool closed, std::string_view account);
+// "$" and the trimmed account: the portfolio group's symbol; "" likewise.
+std::string pft_portfolio_symbol(std::string_view account);
 
 // The ACCLIST record of the account from the list open on the slot: the
 // engine's status (the record number; 0 when there is none).

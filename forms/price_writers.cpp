@@ -3,14 +3,17 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/block_file.h"
+#include "common/day_numbers.h"
 #include "common/file_error.h"
 #include "common/market_calendar.h"
 #include "common/memory.h"
@@ -37,14 +40,23 @@ constexpr Field kStockFields[] = {{0, 0},  {0, 8},  {8, 35},  {43, 1}, {44, 1}, 
 constexpr int kStockRsOffset = 80;
 constexpr int kRsWidth = 8;
 
-BlockCache g_group_cache;
-BlockCache g_stock_cache;
+// A writer's cached block belongs to one open of one file.
+struct WriterCache {
+  BlockCache block;
+  uint32_t serial = 0;
+};
+WriterCache g_group_cache;
+WriterCache g_stock_cache;
 
-void forget_all_blocks() {
-  blk_forget_cached(g_group_cache);
-  blk_forget_cached(g_stock_cache);
+void forget(WriterCache& cache) {
+  blk_forget_cached(cache.block);
+  cache.serial = 0;
+}
+
+// The reader caches by descriptor, which an open may reuse.
+void forget_reader_block() {
   PriceDay unused;
-  px_read_day(0, nullptr, 0, unused);  // the reader's block may be of a reused handle
+  px_read_day(0, nullptr, 0, unused);
 }
 
 // The text cut to its field and zero-padded; a null text leaves the field.
@@ -77,6 +89,7 @@ void fill_open_file(PriceFile& file, int kind, int fd, const std::string& ticker
   file.kind = kind;
   file.fd = fd;
   file.writable = true;
+  file.open_serial = px_new_open_serial();
   file.first_day = file.last_day = file.previous_last_day = file.last_day_at_open = day;
   std::memcpy(file.ticker, ticker.data(), std::min<size_t>(ticker.size(), 8));
   file.header = header;
@@ -93,16 +106,31 @@ void fill_open_file(PriceFile& file, int kind, int fd, const std::string& ticker
   }
 }
 
-// Zero blocks 1 to 5, then the header; the open file goes to the caller,
-// or on a failure the file is closed and the header freed.
-int hand_over_new_file(PriceFile& file, int kind, int fd, const std::string& ticker,
-                       uint8_t* header, DayNumber day) {
-  uint8_t zero[kBlockBytes] = {};
-  int rc = 0;
-  for (int b = 1; b <= kNewFileBlocks && !rc; ++b) rc = blk_write_block(fd, static_cast<int16_t>(b), zero);
-  if (!rc) rc = blk_write_block(fd, 1, header);
+// Opens the file a create writes: an existing one is emptied when asked.
+// `made` tells whether this call made or emptied it. 0 or the open error.
+int open_for_create(const std::string& path, bool empty_existing, int& fd, bool& made) {
+  fd = plat_open(path, O_RDWR | O_CREAT | O_EXCL, 0666);
+  made = fd >= 0;
+  if (fd < 0 && errno == EEXIST) {
+    fd = plat_open(path, O_RDWR | (empty_existing ? O_TRUNC : 0));
+    made = fd >= 0 && empty_existing;
+  }
+  if (int rc = ferr_check_open_handle(fd, path, 0)) return rc;
+  forget_reader_block();
+  return 0;
+}
+
+// Blocks 1 to 5 in one write, the header already in block 1, so no file
+// stands without its marker. The open file goes to the caller; on a failure
+// a file this call made or emptied is deleted.
+int hand_over_new_file(PriceFile& file, int kind, int fd, const std::string& path, bool made,
+                       const std::string& ticker, uint8_t* header, DayNumber day) {
+  std::vector<uint8_t> blocks(static_cast<size_t>(kNewFileBlocks) * kBlockBytes, 0);
+  std::memcpy(blocks.data(), header, kBlockBytes);
+  int rc = blk_write_record(fd, 1, static_cast<int>(blocks.size()), blocks.data());
   if (rc) {
     blk_close_file(fd);
+    if (made) plat_delete(path);
     mem_free(header);
     return rc;
   }
@@ -125,28 +153,27 @@ void put_group_texts(std::span<uint8_t> block, const HeaderFieldTexts& texts) {
   if (texts.text[7]) std::memcpy(block.data() + kGroupMembersOffset, texts.text[7], kMemberListBytes);
 }
 
-// Opens the group's .IDD in the group directory: 0, -1 for a symbol that
-// cannot name a file, or the open error.
-int open_group_file(const HeaderFieldTexts& texts, int flags, std::string& name, int& fd) {
+// The group's .IDD in the group directory: 0 and its path, or -1 for a
+// symbol that cannot name a file.
+int group_file_path(const HeaderFieldTexts& texts, std::string& name, std::string& path) {
   const char* symbol = texts.text[1] ? texts.text[1] : "";
   name = group_file_symbol(symbol);
   if (!px_ticker_is_valid(name)) {
     refuse_name(symbol);
     return -1;
   }
-  std::string path = px_file_name(prm_directory(DIR_GROUP), name, ".IDD");
-  fd = plat_open(path, flags, 0666);
-  if (int rc = ferr_check_open_handle(fd, path, 0)) return rc;
-  forget_all_blocks();
+  path = px_file_name(prm_directory(DIR_GROUP), name, ".IDD");
   return 0;
 }
 
-int write_day(BlockCache& cache, bool group, PriceFile* file, int force, DayNumber day,
+int write_day(WriterCache& cache, bool group, PriceFile* file, int force, DayNumber day,
               const PriceDay& prices) {
   if (!file || file->fd < 0) {
-    blk_forget_cached(cache);
+    forget(cache);
     return 0;
   }
+  // A weekend day takes Monday's slot, whose record it would overwrite.
+  if (dt_weekday(day) > 4) return -1;
   // Group records are always 16 bytes in the hundredths form.
   char type = group ? 'G' : file->security_type;
   char format = group ? 'D' : file->price_format;
@@ -155,39 +182,53 @@ int write_day(BlockCache& cache, bool group, PriceFile* file, int force, DayNumb
   int per_block = kBlockBytes / size;
   long block = offset / per_block + kFirstDayBlock;
   if (offset < 0 || block > 32767) return -1;
-  if (int rc = blk_read_cached(cache, file->fd, block, file->writable, force != 0)) return rc;
-  px_encode_day(cache.buffer + (offset % per_block) * size, type, format, prices);
+  bool other_file = file->open_serial == 0 || cache.serial != file->open_serial;
+  if (int rc = blk_read_cached(cache.block, file->fd, block, file->writable, force || other_file)) {
+    forget(cache);
+    return rc;
+  }
+  cache.serial = file->open_serial;
+  px_encode_day(cache.block.buffer + (offset % per_block) * size, type, format, prices);
+  int rc = blk_write_block(file->fd, static_cast<int16_t>(block), cache.block.buffer);
+  forget_reader_block();  // a cached read of this block is stale now
+  if (rc) {
+    forget(cache);  // the cache holds what the disk does not
+    return rc;
+  }
   if (day > file->last_day) {
     file->previous_last_day = file->last_day;
     file->last_day = day;
   }
-  int rc = blk_write_block(file->fd, static_cast<int16_t>(block), cache.buffer);
-  PriceDay unused;
-  px_read_day(0, nullptr, 0, unused);  // a cached read of this block is stale now
-  return rc;
+  return 0;
 }
 
 }  // namespace
 
 int px_create_group_file(PriceFile& file, const HeaderFieldTexts& texts) {
-  std::string name;
+  std::string name, path;
+  if (int rc = group_file_path(texts, name, path)) return rc;
   int fd = -1;
-  if (int rc = open_group_file(texts, O_RDWR | O_CREAT, name, fd)) return rc;
+  bool made = false;
+  // Always emptied: records left past block 5 would read as the new group's days.
+  if (int rc = open_for_create(path, true, fd, made)) return rc;
   auto* header = static_cast<uint8_t*>(mem_alloc_zeroed(1, kBlockBytes));
   std::span<uint8_t> h(header, kBlockBytes);
   put_group_texts(h, texts);
   blk_put_text(h, 42, "ZGRPZ");
   DayNumber first = day_of_text(texts.text[5]);
   put_days(h, kGroupDaysOffset, first);
-  return hand_over_new_file(file, PX_GROUP, fd, name, header, first);
+  return hand_over_new_file(file, PX_GROUP, fd, path, made, name, header, first);
 }
 
 int px_update_group_header(const HeaderFieldTexts& texts) {
-  std::string name;
-  int fd = -1;
-  if (int rc = open_group_file(texts, O_RDWR, name, fd)) return rc;
+  std::string name, path;
+  if (int rc = group_file_path(texts, name, path)) return rc;
+  int fd = plat_open(path, O_RDWR);
+  if (int rc = ferr_check_open_handle(fd, path, 0)) return rc;
+  forget_reader_block();
   uint8_t block[kBlockBytes] = {};
-  int rc = blk_read_block(fd, 1, block) < 0 ? 1 : 0;
+  // A short block 1 is no header to update.
+  int rc = blk_read_block(fd, 1, block) == kBlockBytes ? 0 : 1;
   if (!rc) {
     put_group_texts(std::span<uint8_t>(block, kBlockBytes), texts);
     rc = blk_write_block(fd, 1, block);
@@ -204,15 +245,15 @@ int px_create_stock_file(int truncate, PriceFile& file, const char* directory, D
     return -1;
   }
   std::string path = px_file_name(directory ? directory : "", ticker, ".DTA");
-  int fd = plat_open(path, O_RDWR | O_CREAT | (truncate ? O_TRUNC : 0), 0666);
-  if (int rc = ferr_check_open_handle(fd, path, 0)) return rc;
-  forget_all_blocks();
+  int fd = -1;
+  bool made = false;
+  if (int rc = open_for_create(path, truncate != 0, fd, made)) return rc;
   auto* header = static_cast<uint8_t*>(mem_alloc_zeroed(1, kBlockBytes));
   std::span<uint8_t> h(header, kBlockBytes);
   for (int i = 1; i <= 11; ++i) put_field(h, kStockFields[i], texts.text[i]);
   blk_put_text(h, 67, "ZORVZ");
   put_days(h, kStockDaysOffset, day);
-  return hand_over_new_file(file, PX_STOCK, fd, ticker, header, day);
+  return hand_over_new_file(file, PX_STOCK, fd, path, made, ticker, header, day);
 }
 
 int px_write_group_day(PriceFile* file, int force, DayNumber day, const PriceDay& prices) {
@@ -223,15 +264,28 @@ int px_write_day(PriceFile* file, int force, DayNumber day, const PriceDay& pric
   return write_day(g_stock_cache, false, file, force, day, prices);
 }
 
-int px_write_rs_symbols(int which, const char* ticker, const char* first, const char* second) {
+int px_write_rs_symbols(int which, const char* ticker, const char* first, const char* second,
+                        int lookup) {
+  // The ticker as given: one too long is refused, never cut into another's name.
+  const char* given = ticker ? ticker : "";
+  if (!px_ticker_is_valid(given)) return -1;
   PriceFile file;
-  std::strncpy(file.ticker, ticker ? ticker : "", 8);
-  if (int rc = px_open(file, 0)) return rc;
-  std::span<uint8_t> h(file.header, kBlockBytes);
-  int offset = file.kind == PX_GROUP ? kGroupRsOffset : kStockRsOffset;
-  if (which == 0 || which == 1) put_field(h, {offset, kRsWidth}, first ? first : "");
-  if (which == 0 || which == 2) put_field(h, {offset + kRsWidth, kRsWidth}, second ? second : "");
-  int rc = blk_write_block(file.fd, 1, file.header);
+  std::memcpy(file.ticker, given, std::strlen(given));
+  if (int rc = px_open(file, 1, lookup)) return rc;
+  if (file.kind == PX_GROUP && std::strlen(given) > kGroupSymbolLength) {
+    px_close(file, 0, 0);
+    return -1;
+  }
+  uint8_t block[kBlockBytes] = {};
+  // A short block 1 is no header to write into.
+  int rc = blk_read_block(file.fd, 1, block) == kBlockBytes ? 0 : 1;
+  if (!rc) {
+    std::span<uint8_t> h(block, kBlockBytes);
+    int offset = file.kind == PX_GROUP ? kGroupRsOffset : kStockRsOffset;
+    if (which == 0 || which == 1) put_field(h, {offset, kRsWidth}, first ? first : "");
+    if (which == 0 || which == 2) put_field(h, {offset + kRsWidth, kRsWidth}, second ? second : "");
+    rc = blk_write_block(file.fd, 1, block);
+  }
   int closed = px_close(file, 0, 0);
   return rc ? rc : closed;
 }

@@ -16,31 +16,35 @@ struct HeaderFieldTexts {
   const char* text[12] = {};
 };
 
-// Creates (or reuses: not emptied) the group's .IDD in the group directory,
-// zeroes blocks 1 to 5 and writes the header. `file` is left open, ready
-// for px_write_group_day and px_close. 0, -1 for a symbol that cannot name
-// a file, or the file error.
+// Creates the group's .IDD in the group directory (an existing one is
+// emptied) as blocks 1 to 5, zeros but for the header. `file` is left open,
+// ready for px_write_group_day and px_close. 0, -1 for a symbol that cannot
+// name a file, or the file error (the file is then deleted).
 int px_create_group_file(PriceFile& file, const HeaderFieldTexts& texts);
 
 // Rewrites symbol, name, type, status and member list of an existing .IDD;
-// days, marker and relative-strength symbols stay. 0 or the file error.
+// days, marker and relative-strength symbols stay. 0, the file error, or 1
+// for a block 1 shorter than a block (nothing written).
 int px_update_group_header(const HeaderFieldTexts& texts);
 
-// Creates the ticker's .DTA in `directory` (emptied first when `truncate`),
-// zeroes blocks 1 to 5 and writes the header with `day` as first, last and
-// previous last day. `file` is left open. 0, -1, or the file error.
+// Creates the ticker's .DTA in `directory` (emptied first when `truncate`)
+// as blocks 1 to 5, zeros but for the header with `day` as first, last and
+// previous last day. `file` is left open. 0, -1, or the file error; a file
+// this call made or emptied is then deleted.
 int px_create_stock_file(int truncate, PriceFile& file, const char* directory, DayNumber day,
                          const HeaderFieldTexts& texts);
 
 // Writes one day record (prices, volume, and open interest for types 'F'
-// and 'O') and moves the file's last days in memory. Each writer caches one
-// block; `force` rereads it (pass it on the first write to another file). A
-// null or closed file only forgets the block. 0, -1 for a day the file cannot
-// hold (before its first day), or the file error.
+// and 'O'); once the block is written, moves the file's last days in memory.
+// Each writer caches one block of one open file; `force` rereads it. A null
+// or closed file only forgets the block. 0, -1 for a day the file cannot
+// hold (before its first day, or a Saturday or Sunday), or the file error.
 int px_write_group_day(PriceFile* file, int force, DayNumber day, const PriceDay& prices);
 int px_write_day(PriceFile* file, int force, DayNumber day, const PriceDay& prices);
 
-// Stores the relative-strength symbols in the ticker's header (stock file
-// first, else group file): which 0 both, 1 the first, 2 the second.
-// 0, -1 not found, or the file error.
-int px_write_rs_symbols(int which, const char* ticker, const char* first, const char* second);
+// Stores the relative-strength symbols in the ticker's header, the file
+// found by the lookup: which 0 both, 1 the first, 2 the second. Opens
+// quietly (callers report). 0; -1 not found or a ticker that cannot name the
+// file as given; 1 for a block 1 shorter than a block; or the file error.
+int px_write_rs_symbols(int which, const char* ticker, const char* first, const char* second,
+                        int lookup = PX_STOCK_FIRST);

@@ -22,6 +22,9 @@ const char* const kStepNames[8] = {nullptr,
                                    "Market Log",
                                    "Ledgerwise Reports"};
 
+// Cells of the status and request lines from column 13.
+constexpr int kNameCells = 54;
+
 }  // namespace
 
 void rpt_bundle_window(int type) {
@@ -33,7 +36,12 @@ void rpt_bundle_window(int type) {
   scr_write_at(2, 2, full_fg(), full_bg(), "Status:");
   scr_write_at(4, 2, full_fg(), full_bg(), "Request:");
   for (int row : {3, 7, 21}) scr_separator_line(row, 0, 79, box_fg(), box_bg());
-  scr_blank_run(2, 13, 54);
-  scr_blank_run(4, 13, 54);
+  scr_blank_run(2, 13, kNameCells);
+  scr_blank_run(4, 13, kNameCells);
   if (type >= 1 && type <= 7) scr_write_at(2, 13, full_fg(), full_bg(), kStepNames[type]);
+}
+
+void rpt_bundle_report_name(std::string_view name) {
+  scr_blank_run(4, 13, kNameCells);
+  scr_write_at(4, 13, full_fg(), full_bg(), name.substr(0, kNameCells));
 }

@@ -53,13 +53,21 @@ void encode_price(uint8_t* p, char format, double x) {
   }
   double whole_part = std::trunc(x);
   if (!(whole_part > 0)) whole_part = 0;
-  uint32_t whole = clamp_trunc(whole_part, 4294967295.0) & 0xFFFF;
-  float f = static_cast<float>(x - whole_part);
-  put_u16(p, whole);
+  // A whole part the 16 bits cannot hold keeps their largest value, never
+  // its low bits (70000 would read back as 4464).
+  if (whole_part > 65535) {
+    put_u16(p, 65535);
+    if (format == 'D' || format == 'F') p[2] = 0;
+    if (format == '4') put_u16(p + 2, 0);
+    return;
+  }
+  put_u16(p, static_cast<uint32_t>(whole_part));
+  // The fraction is single precision; the roundings then run in double.
+  double f = static_cast<float>(x - whole_part);
   switch (format) {
-    case 'D': p[2] = static_cast<uint8_t>(clamp_trunc((f + 0.005f) * 100.0f, 255)); break;
-    case 'F': p[2] = static_cast<uint8_t>(clamp_trunc(f * 100000.0f * 0.00032f, 255)); break;
-    case '4': put_u16(p + 2, clamp_trunc((f + 0.00005f) * 10000.0f, 65535)); break;
+    case 'D': p[2] = static_cast<uint8_t>(clamp_trunc((f + 0.005) * 100.0, 255)); break;
+    case 'F': p[2] = static_cast<uint8_t>(clamp_trunc(f * 100000.0 * 0.00032, 255)); break;
+    case '4': put_u16(p + 2, clamp_trunc((f + 0.00005) * 10000.0, 65535)); break;
     default: break;
   }
 }

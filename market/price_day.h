@@ -15,6 +15,7 @@ int px_records_per_block(char security_type, char price_format);
 
 // Reads a record; type 'M' reads volume 0 and high = close.
 void px_decode_day(const uint8_t* record, char security_type, char price_format, PriceDay& day);
-// Writes a record with the writers' rounding; type 'M' leaves the volume
-// bytes as they were, format 'M' stores the close as the open.
+// Writes a record with the writers' rounding; a whole part above 65535
+// stores 65535 and no fraction; type 'M' leaves the volume bytes as they
+// were, format 'M' stores the close as the open.
 void px_encode_day(uint8_t* record, char security_type, char price_format, const PriceDay& day);

@@ -18,6 +18,7 @@
 namespace {
 
 BlockCache g_cache;
+uint32_t g_open_serial = 0;
 
 void forget_block() { blk_forget_cached(g_cache); }
 
@@ -41,6 +42,7 @@ int open_with_header(PriceFile& file, const std::string& path, int quiet) {
     file.fd = -1;
     return 1;
   }
+  file.open_serial = px_new_open_serial();
   forget_block();
   return 0;
 }
@@ -80,6 +82,7 @@ int write_header_back(PriceFile& file, DayNumber day, int flag, int days_offset,
   }
   int closed = blk_close_file(file.fd);
   file.fd = -1;
+  file.open_serial = 0;
   forget_block();
   return result ? result : closed;
 }
@@ -87,6 +90,11 @@ int write_header_back(PriceFile& file, DayNumber day, int flag, int days_offset,
 bool is_trading_day(int d) { return dt_market_weekday(static_cast<DayNumber>(d)) <= 4; }
 
 }  // namespace
+
+uint32_t px_new_open_serial() {
+  if (++g_open_serial == 0) ++g_open_serial;
+  return g_open_serial;
+}
 
 namespace {
 
@@ -195,6 +203,7 @@ int px_close(PriceFile& file, DayNumber day, int mode) {
     } else {
       result = blk_close_file(file.fd);
       file.fd = -1;
+      file.open_serial = 0;
       forget_block();
     }
   }

@@ -27,7 +27,13 @@ struct PriceFile {
   char name[40] = {};
   char security_type = 0, price_format = 0, third_letter = 0;
   uint8_t* header = nullptr;  // block 1 as read, owned by the handle
+  // Tells one open of a file from the next (descriptors are reused): set at
+  // each open, 0 once closed. Block caches belong to it.
+  uint32_t open_serial = 0;
 };
+
+// A serial for a file just opened; never 0.
+uint32_t px_new_open_serial();
 
 // Opens the ticker's .DTA (ticker data directory), else quietly its .IDD
 // (group data directory); the lookup may take the .IDD only or first.

@@ -46,17 +46,12 @@ bool read_first_line(const std::string& path, std::string& line) {
   return got;
 }
 
-// Replaces the file by the lines, each ended CR LF.
+// Replaces the file by the lines, each ended CR LF, in one step: a full disk
+// or a failed write leaves the old file whole.
 int16_t write_lines(const std::string& path, const std::string* lines, int count) {
-  std::FILE* f = plat_fopen(path, "wb");
-  if (int16_t refused = ferr_check_open_stream(f, path, 0)) {
-    if (f) std::fclose(f);
-    return refused;
-  }
-  int16_t result = 0;
-  for (int i = 0; i < count && result == 0; ++i) result = blk_write_line(1, f, lines[i]);
-  if (std::fclose(f) != 0 && result == 0) result = static_cast<int16_t>(errno ? errno : 1);
-  return result;
+  std::string text;
+  for (int i = 0; i < count; ++i) blk_append_line(text, 1, lines[i]);
+  return ferr_check_replace(plat_replace_file(path, text.data(), text.size()), path);
 }
 
 int16_t settings_file(const SettingsFile& file, int write, std::string& text) {

@@ -3,18 +3,27 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
+#include <random>
 
 #include "platform/paths.h"
 
 namespace {
 
+// DOS knew one right, the read-only attribute: a file nobody may write, or
+// that we may not.
+bool host_read_only(const std::string& path, const struct stat& st) {
+  return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
 
 // DOS wildcard match of one 8.3 name: '*' fills the rest of its part, '?' one
 // character; base and extension are matched apart.
@@ -193,20 +202,40 @@ int plat_delete(std::string_view dos_path) {
   return plat_dos_error_of_errno(e);
 }
 
+namespace {
+std::function<void()> g_rename_between;
+bool g_rename_without_noreplace = false;
+
+// Moves without ever replacing an existing target: 0 or an errno value.
+int move_no_replace(const std::string& from, const std::string& to) {
+  if (!g_rename_without_noreplace) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+  }
+  // The file system has no RENAME_NOREPLACE: link refuses an existing target.
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  if (::unlink(from.c_str()) != 0) {
+    const int e = errno;
+    ::unlink(to.c_str());
+    return e;
+  }
+  return 0;
+}
+}  // namespace
+
+void plat_test_rename_seam(std::function<void()> between, bool without_noreplace) {
+  g_rename_between = std::move(between);
+  g_rename_without_noreplace = without_noreplace;
+}
+
 int plat_rename(std::string_view dos_old, std::string_view dos_new) {
   std::string from = plat_host_path(dos_old);
   std::string to = plat_host_path(dos_new);
   struct stat st;
   if (lstat(from.c_str(), &st) != 0) return plat_dos_error_of_errno(errno);
   if (lstat(to.c_str(), &st) == 0) return 5;
-  // link + unlink never replaces an existing target.
-  if (::link(from.c_str(), to.c_str()) == 0) {
-    ::unlink(from.c_str());
-    return 0;
-  }
-  if (errno == EEXIST) return 5;
-  if (::rename(from.c_str(), to.c_str()) == 0) return 0;
-  return plat_dos_error_of_errno(errno);
+  if (g_rename_between) g_rename_between();
+  return plat_dos_error_of_errno(move_no_replace(from, to));
 }
 
 int plat_find_files(std::string_view dos_pattern, int attributes, std::vector<DosFileInfo>& out) {
@@ -238,7 +267,7 @@ int plat_find_files(std::string_view dos_pattern, int attributes, std::vector<Do
     DosFileInfo info;
     info.name = e->d_name;
     info.attributes = S_ISDIR(st.st_mode) ? 0x10 : 0x20;
-    if (access(full.c_str(), W_OK) != 0 && !S_ISDIR(st.st_mode)) info.attributes |= 0x01;
+    if (!S_ISDIR(st.st_mode) && host_read_only(full, st)) info.attributes |= 0x01;
     // Directories are found only when the mask asks for them.
     if ((info.attributes & 0x10) && !(attributes & 0x10)) continue;
     info.size = st.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
@@ -265,21 +294,122 @@ int plat_disk_free(std::string_view dos_path, uint64_t& bytes) {
   return 0;
 }
 
+namespace {
+std::mutex g_replace_seam_mutex;
+ReplaceFault g_replace_fault = ReplaceFault::none;
+int g_replace_untouched = 0;
+std::vector<std::string> g_replace_names;
+
+ReplaceFault replace_fault_of_this_call() {
+  std::lock_guard lock(g_replace_seam_mutex);
+  if (g_replace_fault == ReplaceFault::none) return ReplaceFault::none;
+  if (g_replace_untouched > 0) {
+    --g_replace_untouched;
+    return ReplaceFault::none;
+  }
+  return g_replace_fault;
+}
+
+constexpr int kTempAttempts = 100;
+
+// The candidate temporary names of one call: random ones beside the target,
+// "<name>.~" and six letters or digits, never an 8.3 name.
+std::vector<std::string> temp_names(const std::string& base) {
+  {
+    std::lock_guard lock(g_replace_seam_mutex);
+    if (!g_replace_names.empty()) return g_replace_names;
+  }
+  static const char kChars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  std::vector<std::string> names;
+  for (int i = 0; i < kTempAttempts; ++i) {
+    unsigned char bytes[6];
+    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+      std::random_device device;
+      for (unsigned char& b : bytes) b = static_cast<unsigned char>(device());
+    }
+    std::string name = base + ".~";
+    for (unsigned char b : bytes) name += kChars[b % 62];
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+// Creates a temporary that is new and ours (no planted link is followed);
+// -1 with errno when none could be made.
+int create_temp(const std::string& dir, const std::string& base, std::string& path) {
+  for (const std::string& name : temp_names(base)) {
+    path = dir + "/" + name;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Writes and flushes the temporary; 0 or an errno value. Closes fd.
+int fill_temp(int fd, const void* data, size_t size, ReplaceFault fault, const mode_t* keep_mode) {
+  int e = 0;
+  if (keep_mode && ::fchmod(fd, *keep_mode) != 0) e = errno;
+  if (e == 0 && fault == ReplaceFault::write) {
+    plat_write_full(fd, data, size / 2);
+    e = ENOSPC;
+  }
+  if (e == 0 && plat_write_full(fd, data, size) != static_cast<long>(size)) e = errno ? errno : ENOSPC;
+  if (e == 0 && fault == ReplaceFault::fsync) e = EIO;
+  if (e == 0 && ::fsync(fd) != 0) e = errno;
+  if (::close(fd) != 0 && e == 0) e = errno;
+  return e;
+}
+
+// Flushes the directory entry of a rename; 0 or an errno value.
+int sync_dir(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int e = 0;
+  // Some file systems cannot flush a directory at all (EINVAL): nothing to wait for.
+  if (::fsync(fd) != 0 && errno != EINVAL) e = errno;
+  ::close(fd);
+  return e;
+}
+}  // namespace
+
+void plat_test_fail_replace(ReplaceFault fault, int after) {
+  std::lock_guard lock(g_replace_seam_mutex);
+  g_replace_fault = fault;
+  g_replace_untouched = after < 0 ? 0 : after;
+}
+
+void plat_test_replace_temp_names(std::vector<std::string> names) {
+  std::lock_guard lock(g_replace_seam_mutex);
+  g_replace_names = std::move(names);
+}
+
 int plat_replace_file(std::string_view dos_path, const void* data, size_t size) {
-  std::string host = plat_host_path(dos_path);
-  std::string tmp = host + ".orvtmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const std::string host = plat_host_path(dos_path);
+  const size_t slash = host.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : host.substr(0, slash == 0 ? 1 : slash);
+  const std::string base = slash == std::string::npos ? host : host.substr(slash + 1);
+  struct stat st;
+  mode_t old_mode = 0;
+  const mode_t* keep_mode = nullptr;
+  if (::stat(host.c_str(), &st) == 0) {
+    // DOS refused to overwrite a read-only file; a directory is no file to replace.
+    if (S_ISDIR(st.st_mode) || host_read_only(host, st)) return EACCES;
+    old_mode = st.st_mode & 0777;
+    keep_mode = &old_mode;
+  } else if (errno != ENOENT) {
+    return plat_dos_errno(errno);
+  }
+  const ReplaceFault fault = replace_fault_of_this_call();
+  std::string temp;
+  int fd = create_temp(dir, base, temp);
   if (fd < 0) return plat_dos_errno(errno);
-  if (plat_write_full(fd, data, size) != static_cast<long>(size) || ::fsync(fd) != 0) {
-    int e = errno ? errno : ENOSPC;
-    ::close(fd);
-    ::unlink(tmp.c_str());
+  int e = fill_temp(fd, data, size, fault, keep_mode);
+  if (e == 0 && fault == ReplaceFault::rename) e = EIO;
+  if (e == 0 && ::rename(temp.c_str(), host.c_str()) != 0) e = errno;
+  if (e != 0) {
+    ::unlink(temp.c_str());
     return plat_dos_errno(e);
   }
-  if (::close(fd) != 0 || ::rename(tmp.c_str(), host.c_str()) != 0) {
-    int e = errno;
-    ::unlink(tmp.c_str());
-    return plat_dos_errno(e);
-  }
-  return 0;
+  return plat_dos_errno(sync_dir(dir));
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,8 +35,14 @@ int plat_close(int fd);
 // 18 no more files.
 int plat_dos_error_of_errno(int linux_errno);
 int plat_delete(std::string_view dos_path);
-// Refuses an existing target (5), as DOS did; never replaces a file.
+// Refuses an existing target (5), as DOS did; never replaces a file, not even
+// one that appears after the check (the move itself refuses an existing name).
 int plat_rename(std::string_view dos_old, std::string_view dos_new);
+// Test seam: `between` (when set) runs after plat_rename's check of the target
+// and before the move, as a rival creating the target would; with
+// `without_noreplace` the move takes the link + unlink path of file systems
+// lacking RENAME_NOREPLACE. plat_test_rename_seam({}, false) lifts it.
+void plat_test_rename_seam(std::function<void()> between, bool without_noreplace);
 
 struct DosFileInfo {
   std::string name;  // as on disk
@@ -51,6 +58,26 @@ int plat_find_files(std::string_view dos_pattern, int attributes,
 // Free bytes on the disk holding the path (ORV_DISK_FREE when set); DOS code.
 int plat_disk_free(std::string_view dos_path, uint64_t& bytes);
 
-// Rewrites a whole file in one step: temporary file beside it, flushed,
-// renamed over the old one. Returns 0 or an errno value.
+// Rewrites a whole file in one step, so that it is always either the old or
+// the new one: a new temporary file of a unique name beside it (never an 8.3
+// name, so one that a crash left behind is never read), written, flushed,
+// renamed over the old one, then the directory flushed. The new file keeps the
+// old one's permission bits (a new file: 0666 less the umask).
+// Returns 0 or an errno value (DOS numbering): EACCES for a read-only target
+// or a directory (DOS error 5 through plat_dos_error_of_errno), which stays as
+// it was; any failure up to the rename leaves the old file untouched and no
+// temporary. A failed flush of the directory is reported though the new
+// content is already in place.
 int plat_replace_file(std::string_view dos_path, const void* data, size_t size);
+
+// Test seams of plat_replace_file. Each holds until lifted.
+enum class ReplaceFault { none, write, fsync, rename };
+// Makes plat_replace_file fail at that step as a real failure would: write
+// stores half the bytes then fails with ENOSPC (a full disk), fsync and rename
+// fail with EIO. The first `after` calls from now go through untouched, every
+// later one fails. plat_test_fail_replace(ReplaceFault::none) lifts it.
+void plat_test_fail_replace(ReplaceFault fault, int after = 0);
+// The temporary names plat_replace_file tries, in order, in place of its
+// random ones: plain file names in the target's directory. When every one is
+// taken the call fails with EEXIST. An empty list lifts it.
+void plat_test_replace_temp_names(std::vector<std::string> names);

@@ -21,11 +21,41 @@ namespace {
 constexpr uint8_t kReady = 0x90;
 constexpr uint8_t kNotReady = 0x28;
 
+constexpr size_t kBufferBytes = 4096;
+
 std::deque<uint8_t> g_scripted;
 int g_fd = -1;
 pid_t g_child = -1;
-bool g_failed = false;
+bool g_failed = false;        // the sink could not be opened
+bool g_write_failed = false;  // a write of the open sink failed
 bool g_exit_hooked = false;
+uint8_t g_buffer[kBufferBytes];
+size_t g_buffered = 0;
+long g_write_calls = 0;
+
+// Sends the buffer; a failure drops it and marks the sink failed.
+bool send_buffer() {
+  size_t done = 0;
+  while (done < g_buffered && !g_write_failed) {
+    ++g_write_calls;
+    ssize_t n = ::write(g_fd, g_buffer + done, g_buffered - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) g_write_failed = true;
+    else done += static_cast<size_t>(n);
+  }
+  g_buffered = 0;
+  return !g_write_failed;
+}
+
+// A command that ended before its input did printed nothing more.
+void check_child() {
+  if (g_child <= 0) return;
+  int status;
+  if (waitpid(g_child, &status, WNOHANG) == g_child) {
+    g_child = -1;
+    g_write_failed = true;
+  }
+}
 
 std::vector<std::string> split_words(const std::string& s) {
   std::vector<std::string> words;
@@ -58,7 +88,11 @@ std::string find_on_path(const std::string& name) {
 }
 
 void close_printer() {
-  if (g_fd >= 0) ::close(g_fd);
+  if (g_fd >= 0) {
+    send_buffer();
+    ::close(g_fd);
+  }
+  g_buffered = 0;
   g_fd = -1;
   if (g_child > 0) {
     int status;
@@ -73,6 +107,7 @@ bool open_printer() {
   if (g_failed) return false;
   if (!g_exit_hooked) {
     plat_at_exit(close_printer);
+    std::atexit(close_printer);  // a main that returns
     signal(SIGPIPE, SIG_IGN);
     g_exit_hooked = true;
   }
@@ -135,25 +170,36 @@ void plat_printer_script_status(const uint8_t* statuses, int count) {
   g_scripted.assign(statuses, statuses + count);
 }
 
+bool plat_printer_flush() {
+  if (g_fd < 0) return true;
+  send_buffer();
+  check_child();
+  return !g_write_failed;
+}
+
+long plat_printer_write_calls() { return g_write_calls; }
+
 uint8_t plat_printer_status() {
+  const bool sent = plat_printer_flush();
   if (!g_scripted.empty()) {
     uint8_t s = g_scripted.front();
     g_scripted.pop_front();
     return s;
   }
-  return sink_available() ? kReady : kNotReady;
+  return sent && sink_available() ? kReady : kNotReady;
 }
 
 uint8_t plat_printer_put(uint8_t byte) {
-  if (!open_printer()) return kNotReady;
-  ssize_t n;
-  do n = ::write(g_fd, &byte, 1);
-  while (n < 0 && errno == EINTR);
-  return n == 1 ? kReady : kNotReady;
+  if (g_write_failed || !open_printer()) return kNotReady;
+  g_buffer[g_buffered++] = byte;
+  if (g_buffered == kBufferBytes && !send_buffer()) return kNotReady;
+  return kReady;
 }
 
 void plat_printer_reset() {
   close_printer();
   g_failed = false;
+  g_write_failed = false;
+  g_write_calls = 0;
   g_scripted.clear();
 }

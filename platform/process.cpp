@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "platform/paths.h"
+#include "platform/printer.h"
 #include "platform/runtime.h"
 #include "platform/runtime_state.h"
 #include "platform/terminal.h"
@@ -94,6 +95,7 @@ ExecError plat_exec(std::string_view dos_program, const std::vector<std::string>
   PlatformState& st = plat_state();
   if (st.handover_fd < 0) st.handover_fd = new_handover_fd();
   if (st.handover_fd < 0) return ExecError::kTooManyFiles;
+  plat_printer_flush();  // the next program prints after what this one printed
   plat_snapshot("chain " + plat_base_name(dos_program));
   if (st.terminal) plat_present();
   handover_write(st.handover_fd);
@@ -119,6 +121,7 @@ int plat_spawn_wait(std::string_view dos_program, const std::vector<std::string>
   int hv = new_handover_fd();
   if (hv < 0) return -1;
   handover_write(hv);
+  plat_printer_flush();
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) {
     ::close(hv);

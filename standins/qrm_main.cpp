@@ -13,21 +13,34 @@ namespace {
 
 constexpr int kTop = 2, kLeft = 10, kRight = 69;
 constexpr int kFirstItemRow = kTop + 4;
+// Rows of items the window shows; past them it scrolls with the selection,
+// so that its frame never goes below row 23.
+constexpr int kVisibleItems = 16;
 
-void draw(const std::string& started_with, int selected) {
+int visible_items() { return kMenuFunctionCount < kVisibleItems ? kMenuFunctionCount : kVisibleItems; }
+
+// Keeps the selection inside the shown rows.
+int first_shown(int first, int selected) {
+  if (selected < first) return selected;
+  if (selected >= first + kVisibleItems) return selected - kVisibleItems + 1;
+  return first;
+}
+
+void draw(const std::string& started_with, int selected, int first) {
   scr_clear_colors(7, 1);
   scr_write_at(0, 31, 15, 1, "ORV Lodestock");
-  const int bottom = kFirstItemRow + kMenuFunctionCount + 1;
+  const int bottom = kFirstItemRow + visible_items() + 1;
   scr_open_window(kLeft, kTop, kRight, bottom, 2, 15, 1, 14, " Menu ");
   scr_write_at(kTop + 1, kLeft + 2, 7, 1, "Started with: " + started_with);
   scr_separator_line(kTop + 2, kLeft, kRight - kLeft, 15, 1);
   scr_write_at(kTop + 2, kLeft, 15, 1, "\xC7");
   scr_write_at(kTop + 2, kRight, 15, 1, "\xB6");
-  for (int i = 0; i < kMenuFunctionCount; ++i) {
+  for (int row = 0; row < visible_items(); ++row) {
+    const int i = first + row;
     char line[80];
     std::snprintf(line, sizeof line, " %-44s %5d ", kMenuFunctions[i].title, kMenuFunctions[i].code);
     bool on = i == selected;
-    scr_write_at(kFirstItemRow + i, kLeft + 2, on ? 0 : 7, on ? 7 : 1, line);
+    scr_write_at(kFirstItemRow + row, kLeft + 2, on ? 0 : 7, on ? 7 : 1, line);
   }
   scr_write_at(24, 0, 0, 7,
                " Up/Down choose   Enter start   ESC leave                                       ");
@@ -40,9 +53,10 @@ int main(int argc, char** argv) {
   std::string started_with;
   for (int i = 1; i < argc; ++i) started_with += (i > 1 ? " " : "") + std::string(argv[i]);
   if (started_with.empty()) started_with = "(no words)";
-  int selected = 0;
+  int selected = 0, first = 0;
   for (;;) {
-    draw(started_with, selected);
+    first = first_shown(first, selected);
+    draw(started_with, selected, first);
     int16_t code;
     int kind = kbd_read_key(code);
     if (kind == 0 && code == 27) break;

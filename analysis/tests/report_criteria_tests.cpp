@@ -117,8 +117,19 @@ TEST_F(CriteriaTest, NumbersSaturateAndLookBacksAreClamped) {
     EXPECT_EQ(rpt_criterion_number(c_, c.position), c.value) << c.position << " " << c.text;
   }
   EXPECT_DOUBLE_EQ(rpt_criterion_real(c_, 53), 5.0);
-  rpt_set_criterion(c_, 53, "4.25");
-  EXPECT_DOUBLE_EQ(rpt_criterion_real(c_, 53), 4.25);
+}
+
+TEST_F(CriteriaTest, RateIsAPlainDecimalOnly) {
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {{"4.25", 4.25}, {" 2.5 ", 2.5}, {"+.5", 0.5},  {"3.", 3.0},     {"-1.75", -1.75},
+               {"nan", 0},     {"-inf", 0},    {"0x10", 0},   {"1e999", 0},    {"1e5", 0},
+               {"1.2.3", 0},   {".", 0},       {"-", 0},      {"", 0},         {"5 %", 0}};
+  for (const auto& c : cases) {
+    rpt_set_criterion(c_, 53, c.text);
+    EXPECT_DOUBLE_EQ(rpt_criterion_real(c_, 53), c.value) << c.text;
+  }
 }
 
 }  // namespace

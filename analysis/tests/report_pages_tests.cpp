@@ -160,6 +160,11 @@ struct ReportPagesTest : ::testing::Test {
     regenerate = -1;
     return rpt_view_pages(kModule, "03/04/26", regenerate, criteria);
   }
+  // The printer's bytes: what the sink still buffers is sent first.
+  std::string printed_bytes() {
+    plat_printer_flush();
+    return read_file(out);
+  }
   std::vector<Snapshot> waits() { return parse_snapshots(read_file(log)); }
   int beeps() { return count_of(read_file(log), "=== beep 500 4\n"); }
 };
@@ -222,7 +227,7 @@ TEST_F(ReportPagesTest, PagesAndPromptsByReportLength) {
       EXPECT_EQ(shots[i].rows[24], centred(c.shown[i].prompt)) << i;
     }
     EXPECT_EQ(beeps(), c.beeps);
-    EXPECT_EQ(read_file(out), "");
+    EXPECT_EQ(printed_bytes(), "");
   }
   // The short last page leaves no line of the page before it.
   EXPECT_EQ(waits()[3].rows[kBodyTop + 1], "");
@@ -270,7 +275,7 @@ TEST_F(ReportPagesTest, KeysThatLeaveTheViewer) {
     int16_t regenerate = -1;
     EXPECT_EQ(view(regenerate), c.result);
     EXPECT_EQ(regenerate, c.regenerate);
-    EXPECT_EQ(read_file(out).find("LINE REPORT 03/04/26 Page 1") != std::string::npos, c.printed);
+    EXPECT_EQ(printed_bytes().find("LINE REPORT 03/04/26 Page 1") != std::string::npos, c.printed);
     for (const Snapshot& s : waits()) EXPECT_EQ(s.rows[1].substr(30), "LINE REPORT 03/04/26");
     EXPECT_FALSE(bios_data().cursor_start & 0x20);  // shown again
   }
@@ -292,7 +297,7 @@ TEST_F(ReportPagesTest, EscapeDuringTheListingLeaves) {
   start("!ESC");
   make_table(30);
   EXPECT_EQ(rpt_print_pages(kModule, "03/04/26", criteria), 1);
-  const std::string printed = read_file(out);
+  const std::string printed = printed_bytes();
   EXPECT_EQ(count_of(printed, "\f"), 1);
   EXPECT_EQ(printed.substr(printed.size() - 82), printed_line(1) + "\f");
 }
@@ -308,7 +313,7 @@ TEST_F(ReportPagesTest, PrintedPagesByReportLength) {
     start("");
     make_table(c.lines);
     EXPECT_EQ(rpt_print_pages(kModule, "03/04/26", criteria), 0);
-    std::string printed = read_file(out);
+    std::string printed = printed_bytes();
     ASSERT_EQ(printed.substr(0, 2), "\x1b@");
     printed.erase(0, 2);
     ASSERT_EQ(printed.back(), '\f');
@@ -340,7 +345,7 @@ TEST_F(ReportPagesTest, LaserJetGetsItsSetUpAndReset) {
   prn_set_printer_type("HPL");
   make_table(3);
   EXPECT_EQ(rpt_print_pages(kModule, "03/04/26", criteria), 0);
-  const std::string printed = read_file(out);
+  const std::string printed = printed_bytes();
   const std::string setup = "\x1b@\x1b&l0O\x1b(8U";
   EXPECT_EQ(printed.substr(0, setup.size()), setup);
   EXPECT_EQ(printed.substr(printed.size() - 3),
@@ -353,7 +358,7 @@ TEST_F(ReportPagesTest, LaserJetGetsItsSetUpAndReset) {
   prm_params.printer_check = 1;
   make_table(3);
   EXPECT_EQ(rpt_print_pages(kModule, "03/04/26", criteria), 0);
-  EXPECT_EQ(read_file(out).substr(0, 11), "\x1b&l60fl2E\x1b@");
+  EXPECT_EQ(printed_bytes().substr(0, 11), "\x1b&l60fl2E\x1b@");
 }
 
 TEST_F(ReportPagesTest, PrinterNotReadyPrintsNothing) {
@@ -367,12 +372,53 @@ TEST_F(ReportPagesTest, PrinterNotReadyPrintsNothing) {
   const std::vector<uint8_t> before(video_memory(), video_memory() + 4000);
 
   EXPECT_EQ(rpt_print_pages(kModule, "03/04/26", criteria), 1);
-  EXPECT_EQ(read_file(out), "");
+  EXPECT_EQ(printed_bytes(), "");
   const std::vector<Snapshot> shots = waits();
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_NE(shots[0].rows[10].find(" Line Report "), std::string::npos);
   EXPECT_NE(shots[0].rows[13].find("Printing......"), std::string::npos);
   EXPECT_EQ(std::vector<uint8_t>(video_memory(), video_memory() + 4000), before);
+}
+
+// The frame around every print: a stopped print still ends its page and
+// resets the LaserJet; the wide box restores what it covered.
+TEST_F(ReportPagesTest, PrintFrameEndsAStoppedPrintAndRestoresTheScreen) {
+  prn_set_printer_type("HPL");
+  scr_clear();
+  scr_write_at(10, 16, 7, 0, "left edge");
+  scr_write_at(15, 60, 7, 0, "right");
+  const std::vector<uint8_t> before(video_memory(), video_memory() + 4000);
+  int runs = 0;
+  const int16_t result = rpt_print_framed(RPT_WIDE_PRINT_BOX, " Wide Report ", [&]() -> int16_t {
+    ++runs;
+    prn_put_string("body");
+    return 1;
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(runs, 1);
+  const std::string printed = printed_bytes();
+  EXPECT_EQ(printed.substr(0, 4), "\x1b@\x1b&");
+  EXPECT_EQ(printed.substr(printed.size() - 7), "body\f\x1b" "E");
+  EXPECT_EQ(std::vector<uint8_t>(video_memory(), video_memory() + 4000), before);
+
+  // Plain: no set-up and no LaserJet reset.
+  start("");
+  prn_set_printer_type("STD");
+  EXPECT_EQ(rpt_print_framed(RPT_PRINT_BOX, " Plain ", [] { return int16_t{0}; }), 0);
+  EXPECT_EQ(printed_bytes(), "\x1b@\f");
+}
+
+TEST_F(ReportPagesTest, ProductLineWithThePageNumberEndingAtColumn76) {
+  for (int page : {1, 12, 345}) {
+    start("");
+    rpt_print_title_line(page);
+    const std::string n = std::to_string(page);
+    std::string line(79, ' ');
+    line.replace(33, 13, "ORV Lodestock");
+    line.replace(72 - n.size(), 4, "Page");
+    line.replace(77 - n.size(), n.size(), n);
+    EXPECT_EQ(printed_bytes(), line + "\r\n") << page;
+  }
 }
 
 }  // namespace

@@ -29,7 +29,11 @@ struct PrinterTest : ::testing::Test {
     plat_test_on_key_wait(nullptr);
     sys_batch_run = 0;
   }
-  std::string printed() const { return read_file(out); }
+  // What the sink still buffers is sent first.
+  std::string printed() const {
+    plat_printer_flush();
+    return read_file(out);
+  }
 };
 
 std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
@@ -128,4 +132,43 @@ TEST_F(PrinterTest, BatchYesChecksAgain) {
   plat_printer_script_status(statuses, 2);
   EXPECT_EQ(prn_wait_ready(), 0);
   EXPECT_EQ(printed(), "");  // not a LaserJet: no page set-up
+}
+
+TEST_F(PrinterTest, DataTextsAreMaskedCutAndCentred) {
+  struct Case {
+    int column;
+    std::string text;
+    std::string line;  // the 79 columns printed
+  } cases[] = {
+      {3, std::string("A\x1b" "E\nB\x7f", 6), blanks(3) + "A?E?B?" + blanks(70)},
+      {70, "0123456789", blanks(70) + "012345678"},
+      {78, "xy", blanks(78) + "x"},
+      {79, "lost", blanks(79)},
+      {-4, "neg", "neg" + blanks(76)},
+      {0, std::string("\xe9\x80", 2), "\xe9\x80" + blanks(77)},  // CP437 letters stay
+  };
+  for (const Case& c : cases) {
+    start();
+    prn_put_data_at_column(c.column, c.text);
+    EXPECT_EQ(printed(), "") << c.column;
+    prn_put_at_column(81, "");
+    EXPECT_EQ(printed(), c.line + "\r\n") << c.column;
+  }
+
+  struct Centred {
+    std::string text;
+    int column;
+  } centred[] = {{"ab", 39}, {"abc", 38}, {std::string(79, 'w'), 0}, {std::string(85, 'v'), 0}};
+  for (const Centred& c : centred) {
+    start();
+    prn_put_centered(c.text);
+    prn_put_at_column(81, "");
+    const std::string line = printed();
+    ASSERT_EQ(line.size(), 81u) << c.text.size();
+    EXPECT_EQ(line.find_first_not_of(' '), static_cast<size_t>(c.column)) << c.text.size();
+  }
+  start();
+  prn_put_centered("\x0c" "FF");
+  prn_put_at_column(81, "");
+  EXPECT_EQ(printed(), blanks(38) + "?FF" + blanks(38) + "\r\n");
 }

@@ -101,9 +101,31 @@ TEST_F(AccountReaderTest, FileNamesStayInTheirDirectories) {
   EXPECT_EQ(pft_position_file_name(true, "00042"), "CLS00042");
   EXPECT_EQ(pft_option_data_path("IBM"), "P\\DO_IBM.DAT");
   EXPECT_EQ(pft_ticker_history_path("IBM"), "P\\IBMPCR.HST");
+  // Account numbers end at their first NUL, trailing blanks cut.
+  for (std::string_view padded : {std::string_view("12\0\0\0", 5), std::string_view("12   "),
+                                  std::string_view("12 \0x", 5)}) {
+    EXPECT_EQ(pft_position_file_name(false, padded), "PFT12");
+    EXPECT_EQ(pft_portfolio_symbol(padded), "$12");
+  }
+  AccountRecord record{};
+  std::memcpy(record.account, "7    ", 5);
+  EXPECT_EQ(pft_account_number(record), "7");
+  std::memcpy(record.account, "12345", 6);
+  EXPECT_EQ(pft_account_number(record), "12345");
+  EXPECT_EQ(pft_portfolio_symbol(pft_account_number(record)), "$12345");
+  PositionRecord p;
+  pft_set_position_symbol(p, "AAA      ");
+  EXPECT_EQ(pft_position_symbol(p), "AAA");
+  for (const char* bad : {"../x", "123456", "     "}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(pft_position_file_name(false, bad), "");
+    EXPECT_EQ(pft_position_file_name(true, bad), "");
+    EXPECT_EQ(pft_portfolio_symbol(bad), "");
+  }
   for (const char* bad : {"", "..", "A\\B", "../1", "C:X"}) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(pft_position_file_name(false, bad), "");
+    EXPECT_EQ(pft_portfolio_symbol(bad), "");
     EXPECT_EQ(pft_option_data_path(bad), "");
     EXPECT_EQ(pft_ticker_history_path(bad), "");
   }

@@ -56,7 +56,7 @@ class AccessIndex : public ::testing::Test {
       r.status[0] = s.status;
       std::strcpy(text, s.ticker.c_str());
       ASSERT_GT(ml_call(0, 0, 'S', text, r), 0);
-      SampleTicker t{s.ticker, s.ticker + " Inc", 'S', 'D', 'A', 'N', s.first, s.last, ""};
+      SampleTicker t{s.ticker, s.ticker + " Inc", 'S', 'D', 'A', 'N', s.first, s.last, "", ""};
       if (t.first_day == 0) t.first_day = static_cast<DayNumber>(s.last - 500);
       while (dt_market_weekday(t.first_day) > 4) ++t.first_day;
       std::vector<SampleDay> days;

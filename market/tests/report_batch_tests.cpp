@@ -5,6 +5,7 @@
 #include <string>
 
 #include "market/bundle_window.h"
+#include "market/menu_followup.h"
 #include "market/report_scaling.h"
 #include "market/report_selection.h"
 #include "platform/video.h"
@@ -71,7 +72,25 @@ TEST(BundleWindow, DrawsStatusWindowAndStepNames) {
   EXPECT_EQ(static_cast<uint8_t>(row(3)[0]), 195);
   rpt_bundle_window(6);
   EXPECT_EQ(row(2).substr(13, 14), "Market Log    ");
+
+  // The request line names the running report; a longer name replaces a
+  // shorter one whole, and none runs past the 54 cells.
+  rpt_bundle_report_name("Weighted Action List");
+  rpt_bundle_report_name("Action List");
+  EXPECT_EQ(row(4).substr(13, 21), "Action List          ");
+  rpt_bundle_report_name(std::string(60, 'n'));
+  EXPECT_EQ(row(4).substr(13, 54), std::string(54, 'n'));
+  EXPECT_EQ(row(4).substr(67, 12), std::string(12, ' '));
+  EXPECT_EQ(row(4).substr(2, 8), "Request:");
   reset_platform();
+}
+
+TEST(MenuFollowup, BatchCodesMapToTheirMenuReturns) {
+  EXPECT_EQ(rpt_menu_followup(912), (std::vector<std::string>{"912", "0"}));
+  EXPECT_EQ(rpt_menu_followup(913), (std::vector<std::string>{"1296", "0"}));
+  EXPECT_EQ(rpt_menu_followup(914), (std::vector<std::string>{"1392", "0"}));
+  EXPECT_EQ(rpt_menu_followup(17), (std::vector<std::string>{"17"}));
+  EXPECT_EQ(rpt_menu_followup(896), (std::vector<std::string>{"896"}));
 }
 
 }  // namespace

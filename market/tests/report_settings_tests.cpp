@@ -6,6 +6,7 @@
 
 #include "market/report_dir.h"
 #include "market/report_settings.h"
+#include "platform/files.h"
 #include "testsupport/testsupport.h"
 
 namespace {
@@ -75,6 +76,32 @@ TEST_F(ReportSettings, UnwritableFileReturnsTheError) {
   rpt_set_report_dir("NODIR\\");
   EXPECT_NE(rpt_write_selection(std::string(27, 'N')), 0);
   EXPECT_NE(read_file(dir.file("screen.log")).find("FILE OPEN ERROR"), std::string::npos);
+}
+
+TEST_F(ReportSettings, FailedWriteLeavesTheOldFileWhole) {
+  const char* const criteria[55] = {"7"};
+  struct Case {
+    const char* name;
+    int (*write)(const char* const*);
+  } cases[] = {
+      {"REPORT.CTR", [](const char* const*) -> int { return rpt_write_selection(std::string(27, 'Y')); }},
+      {"MARKET.IDX", [](const char* const*) -> int {
+         std::string text = "DJI";
+         return rpt_settings_text(SETTINGS_MARKET_INDEX, 1, text);
+       }},
+      {"DQRMRC.IDX", [](const char* const* texts) -> int { return rpt_write_criteria(0, texts); }},
+  };
+  for (const Case& c : cases) {
+    reset_platform({{"ORV_SCREEN", dir.file("screen.log")}, {"ORV_KEYS", "ENTER"}});
+    write_file(dir.file(c.name), "old line\r\n");
+    plat_test_fail_replace(ReplaceFault::write);
+    EXPECT_EQ(c.write(criteria), ENOSPC) << c.name;
+    plat_test_fail_replace(ReplaceFault::none);
+    EXPECT_EQ(read_file(dir.file(c.name)), "old line\r\n") << c.name;
+    EXPECT_NE(read_file(dir.file("screen.log")).find("OUT OF DISK SPACE"), std::string::npos) << c.name;
+    EXPECT_EQ(c.write(criteria), 0) << c.name;  // the same file, written when nothing fails
+    EXPECT_NE(read_file(dir.file(c.name)), "old line\r\n") << c.name;
+  }
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ void draw_item(const MenuBarItem& item, int highlighted) {
 
 void act(MenuBarItem& item, MenuCallback callback) {
   if (item.kind == MENU_BAR_LIST && item.list) {
-    menu_popup_list(item.list, item.row + menu_bar_lines + 1, item.column, callback);
+    menu_popup_list_of_bar(item.list, item.row + menu_bar_lines + 1, item.column, callback);
   } else if (item.kind == MENU_BAR_ACTION && item.list && item.list[0]) {
     menu_save_screen();
     callback(item.list[0]->action, nullptr);
@@ -46,8 +46,9 @@ int menu_bar(MenuBarItem* items, int row, int column, const char* title, MenuCal
     if (std::strchr(items[count].text, '\n')) menu_bar_lines = 2;
   }
   if (count == 0) return 0;
-  // A bar of one item has no gap to share out.
-  const int gap = count > 1 ? (78 - column - sum) / (count - 1) : 0;
+  // A bar of one item has no gap to share out, nor one whose items do not fit.
+  int gap = count > 1 ? (78 - column - sum) / (count - 1) : 0;
+  if (gap < 0) gap = 0;
   for (int k = 0; k < count; ++k) {
     items[k].row = static_cast<int16_t>(row + 1);
     items[k].column = static_cast<int16_t>(

@@ -27,15 +27,16 @@ void run_entry(MenuListEntry* entry, MenuCallback callback) {
   menu_restore_screen();
 }
 
-}  // namespace
-
-int menu_popup_list(MenuListEntry** list, int row, int column, MenuCallback callback) {
+int show_list(MenuListEntry** list, int row, int column, MenuCallback callback, bool in_bar) {
   int count = 0, width = 0;
   for (; list[count]; ++count) {
-    list[count]->row = static_cast<int16_t>(row + 1 + count);
     const int w = menu_text_width(list[count]->text);
     if (w > width) width = w;
   }
+  // The bottom frame stays on the screen.
+  if (row + count + 1 > 24) row = 24 - count - 1;
+  if (row < 0) row = 0;
+  for (int k = 0; k < count; ++k) list[k]->row = static_cast<int16_t>(row + 1 + k);
   const int bottom = row + count + 1;
   int left = column - 1 < 0 ? 0 : column - 1;
   int right = left + width + 1;
@@ -75,9 +76,12 @@ int menu_popup_list(MenuListEntry** list, int row, int column, MenuCallback call
         case kEnd: current = count - 1; break;
         case kLeft:
         case kRight:
+          // Keys left for a list used alone would close every later list at once.
           menu_push_key(0, kEsc);
-          menu_push_key(1, code);
-          menu_push_key(1, kDown);
+          if (in_bar) {
+            menu_push_key(1, code);
+            menu_push_key(1, kDown);
+          }
           break;
         default: snd_beep(); break;
       }
@@ -107,4 +111,14 @@ int menu_popup_list(MenuListEntry** list, int row, int column, MenuCallback call
   scr_restore_rect(row, left, bottom, right, under);
   mem_free(under);
   return 0;
+}
+
+}  // namespace
+
+int menu_popup_list(MenuListEntry** list, int row, int column, MenuCallback callback) {
+  return show_list(list, row, column, callback, false);
+}
+
+int menu_popup_list_of_bar(MenuListEntry** list, int row, int column, MenuCallback callback) {
+  return show_list(list, row, column, callback, true);
 }

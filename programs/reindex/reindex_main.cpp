@@ -10,6 +10,7 @@
 #include "common/screen.h"
 #include "common/screen_colors.h"
 #include "market/bundle_window.h"
+#include "market/menu_followup.h"
 #include "market/params.h"
 #include "market/report_selection.h"
 #include "market/report_settings.h"
@@ -102,7 +103,7 @@ int16_t index_under_window(const ReindexFamily& family, const ReindexRun& run, i
 
 void back_to_menu(const ReindexRun& run) {
   std::vector<std::string> words{run.mode_word};
-  for (std::string& w : reindex_menu_followup(run.code)) words.push_back(w);
+  for (std::string& w : rpt_menu_followup(run.code)) words.push_back(w);
   run_chain_program("QRM.EXE", words);
 }
 
@@ -129,19 +130,6 @@ bool reindex_parse_command(ReindexFamilyKind kind, int argc, char** argv, Reinde
     run.weekly = run.stage == "4" ? 0 : 1;
   }
   return true;
-}
-
-std::vector<std::string> reindex_menu_followup(int code) {
-  switch (code) {
-    case 912:
-      return {"912", "0"};
-    case 913:
-      return {"1296", "0"};
-    case 914:
-      return {"1392", "0"};
-    default:
-      return {std::to_string(code)};
-  }
 }
 
 void reindex_run(const ReindexFamily& family, int argc, char** argv) {

@@ -33,9 +33,5 @@ struct ReindexFamily {
 // The command line of the family: false when the run must be refused.
 bool reindex_parse_command(ReindexFamilyKind kind, int argc, char** argv, ReindexRun& run);
 
-// The menu follow-up of a failed run: 912 "912 0", 913 "1296 0",
-// 914 "1392 0", any other code itself.
-std::vector<std::string> reindex_menu_followup(int code);
-
 // The whole run after the start of the platform; never returns.
 [[noreturn]] void reindex_run(const ReindexFamily& family, int argc, char** argv);

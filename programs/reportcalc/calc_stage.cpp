@@ -13,6 +13,7 @@
 #include "common/message_pager.h"
 #include "common/screen.h"
 #include "common/screen_colors.h"
+#include "market/menu_followup.h"
 #include "market/params.h"
 #include "market/report_checks.h"
 #include "market/report_paths.h"
@@ -95,8 +96,10 @@ int reportcalc_main(int argc, char** argv) {
   const bool batch = batch_code(code);
   scr_cursor_shape(1, 0, 0);
   rpt_message_file(1);
-  prm_read_params(0);
+  // Set before the parameters are read, so that no dialog of an unattended
+  // run waits for ever.
   if (batch) sys_batch_run = 1;
+  prm_read_params(0);
   const DayNumber today = prm_today_weekday();
   ReportCriteria criteria;
   rpt_alloc_criteria(criteria);
@@ -119,15 +122,8 @@ int reportcalc_main(int argc, char** argv) {
     // Nothing to index: the batch goes on with its next step.
     run_chain_program("QRMMOD3B.EXE", {mode, argv[2], weekly ? "2" : "1"});
   } else if (mode[0] == RUN_MODE_MENU) {
-    const char* follow = code == 912 ? "912 0" : code == 913 ? "1296 0" : code == 914 ? "1392 0" : nullptr;
     std::vector<std::string> words{mode};
-    if (follow) {
-      const std::string f = follow;
-      words.push_back(f.substr(0, f.find(' ')));
-      words.push_back("0");
-    } else {
-      words.push_back(argv[2]);
-    }
+    for (std::string& w : rpt_menu_followup(code)) words.push_back(w);
     run_chain_program("QRM.EXE", words);
   }
   return 0;

@@ -21,6 +21,7 @@
 #include "tools/sampledata/sample_files.h"
 #include "tools/sampledata/sample_lists.h"
 #include "tools/sampledata/sample_named.h"
+#include "tools/sampledata/sample_portfolios.h"
 #include "tools/sampledata/sample_reports.h"
 #include "tools/sampledata/sample_random.h"
 
@@ -321,6 +322,20 @@ bool copy_messages(const std::string& from, const std::string& to, std::string& 
   return true;
 }
 
+}  // namespace
+
+std::string sd_report_code(int stock) {
+  switch (stock % 5) {
+    case 0: return "SP";
+    case 1: return "SPX";
+    case 2: return "DJ";
+    case 3: return "AB" + std::to_string(100 + (stock / 5 * 7) % 900);
+    default: return "";
+  }
+}
+
+namespace {
+
 int generate_here(const SampleOptions& o, const std::string& target, std::string& error) {
   SampleRandom r;
   sr_seed(r, o.seed);
@@ -351,7 +366,8 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
   dt_market_weekday(span.data_date);  // loads the data date's year
   for (int i = 0; i < 10; ++i) year_holidays[i] = dt_holidays.days[i];
   for (const char* dir : kSampleDirectories) fs::create_directory(fs::path(dir));
-  if (!sd_write_new_file("ORVPARMS.IDX", sd_params_image(span.data_date, year_holidays)) ||
+  if (!sd_write_new_file("ORVPARMS.IDX", sd_params_image(span.data_date, year_holidays,
+                                                         o.printer_type, o.printer_check ? 'Y' : 'N')) ||
       !sd_write_new_file("QRMCOMM.IDX", sd_comm_settings_image())) {
     error = "cannot write the settings files";
     return 1;
@@ -375,7 +391,7 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
                                 {"NYA", "NYSE Composite", 250, 300000000},
                                 {"SPX", "S&P 500 Index", 460, 280000000}};
   for (const IndexSeed& spec : indices) {
-    SampleTicker t{spec.ticker, spec.name, 'I', 'D', 'A', 'N', span.first_day, span.data_date, ""};
+    SampleTicker t{spec.ticker, spec.name, 'I', 'D', 'A', 'N', span.first_day, span.data_date, "", ""};
     WalkStyle style{100, 20, spec.volume, spec.volume + spec.volume / 4, false};
     used.insert(spec.ticker);
     if (!write_price_file(t, walk(r, span, t.first_day, t.last_day, spec.start * kUnit, 'D', style),
@@ -398,6 +414,7 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
       if (kind == 0) t.security_type = 'F';
       if (kind == 1) t.security_type = 'O';
     }
+    if (o.report_codes) t.report_code = sd_report_code(i);
     if (sr_percent(r, 20)) t.option_flag = 'Y';
     if (t.option_flag == 'Y') t.option_base = t.ticker.substr(0, 3);
     if (!o.all_current && sr_percent(lr, 10)) t.status = 'I';
@@ -445,6 +462,7 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
     return 1;
   }
   if (!sd_write_lists(lr, lists, error)) return 1;
+  if (o.portfolios && !sd_write_portfolios(lists, error)) return 1;
   if (!write_period_files()) {
     error = "cannot write the period files";
     return 1;

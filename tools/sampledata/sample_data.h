@@ -11,18 +11,28 @@ struct SampleOptions {
   int end_year = 1995, end_month = 1, end_day = 5;
   bool all_current = false;  // no late or stale stocks
   bool mixed_formats = false;  // some stocks in formats F, 4, I and types F, O
+  bool portfolios = false;     // PFT<account> position files for the ACCLIST accounts
   // The named test tickers LIN, ST7, ST8, INACT, FUND, NOFILE, UPX, DNX,
   // JUMP and TRL; weekly puts ST7 and ST8 13 and 14 days before the report date.
   bool named_tickers = false, named_weekly = false;
   std::string messages_dir;  // the built .MSG files; empty: none copied
   // The report request line; empty: no report directory files written.
   std::string report_request;
+  // ORVPARMS.IDX: printer type and the printer check option.
+  std::string printer_type = "STD";
+  bool printer_check = false;
+  // Generated stocks get user report codes by sd_report_code (else blank).
+  bool report_codes = false;
   // The master sector ZALL of this many member groups (0: none); its second
   // and third groups inactive, the fourth ending 10 weekdays early.
   int master_sector = 0;
   // ACCESS.DAT computed from the stocks.
   bool access = false;
 };
+
+// The user report code of the n-th generated stock (from 0), in turn "SP",
+// "SPX", "DJ", letters ending in three digits, and blank.
+std::string sd_report_code(int stock);
 
 // 0 when written; else 1 and the reason (a non-empty target is refused).
 int sd_generate(const SampleOptions& options, std::string& error);

@@ -57,15 +57,16 @@ void place_days(FileImage& image, char type, char format, DayNumber first_day, D
 
 }  // namespace
 
-FileImage sd_params_image(DayNumber data_date, const DayNumber holidays[10]) {
+FileImage sd_params_image(DayNumber data_date, const DayNumber holidays[10],
+                          const std::string& printer_type, char printer_check) {
   FileImage image;
   auto b = block_at(image, 1);
   blk_put_coded16(b, 0, data_date);
   b[2] = 3;
   for (int i = 0; i < 6; ++i) blk_put_text_padded(b, 5 + 30 * i, kSampleDirectories[i], 30);
   blk_put_text(b, 185, "MDY/");
-  blk_put_text(b, 192, "STD");
-  b[195] = 'N';
+  blk_put_text(b, 192, printer_type.substr(0, 3));
+  b[195] = static_cast<uint8_t>(printer_check);
   b[196] = 'N';
   b[197] = 'N';
   for (int i = 0; i < 35; ++i) b[200 + i] = kColors[i];
@@ -95,6 +96,7 @@ FileImage sd_price_file_image(const SampleTicker& t, const std::vector<SampleDay
   h[44] = static_cast<uint8_t>(t.price_format);
   h[45] = 'A';
   blk_put_text(h, 46, "NY");
+  blk_put_text(h, 48, t.report_code.substr(0, 6));
   h[54] = static_cast<uint8_t>(t.option_flag);
   h[55] = static_cast<uint8_t>(t.status);
   blk_put_text(h, 56, std::to_string(t.first_day).substr(0, 8));

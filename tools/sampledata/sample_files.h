@@ -13,7 +13,9 @@ using FileImage = std::vector<uint8_t>;
 // The relative data directories the parameters name, in the file's order.
 extern const char* const kSampleDirectories[6];
 
-FileImage sd_params_image(DayNumber data_date, const DayNumber holidays[10]);
+// The printer type (3 characters) and check option go to bytes 192 and 195.
+FileImage sd_params_image(DayNumber data_date, const DayNumber holidays[10],
+                          const std::string& printer_type = "STD", char printer_check = 'N');
 FileImage sd_comm_settings_image();
 
 struct SampleTicker {
@@ -22,6 +24,7 @@ struct SampleTicker {
   char status = 'A', option_flag = 'N';
   DayNumber first_day = 0, last_day = 0;
   std::string option_base;  // optioned stocks: three letters
+  std::string report_code;  // the user report code, up to 6 characters
 };
 
 // A day of a price file: a weekday from the first day on; a holiday or a

@@ -165,6 +165,8 @@ bool write_accounts(SampleRandom& r, const SampleLists& lists) {
 
 }  // namespace
 
+bool sd_stamp_list(const std::string& path, DayNumber data_date) { return stamp(path, data_date); }
+
 bool sd_write_lists(SampleRandom& r, const SampleLists& lists, std::string& error) {
   // The lists go where the parameters just written say.
   prm_read_params(0);

@@ -23,3 +23,7 @@ struct SampleLists {
 // Writes every list into the sample directories; false and the reason when a
 // keyed file cannot be written.
 bool sd_write_lists(SampleRandom& r, const SampleLists& lists, std::string& error);
+
+// Sets a keyed file's dates (the .IDX's last open and creation) to the data
+// date, so that one seed gives one tree.
+bool sd_stamp_list(const std::string& path, DayNumber data_date);

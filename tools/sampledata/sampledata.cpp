@@ -18,7 +18,8 @@ void usage() {
                "usage: sampledata --dir W --seed S --stocks N --funds F --groups G --sectors K\n"
                "                  --days D --end YYYY-MM-DD [--all-current] [--mixed-formats]\n"
                "                  [--messages DIR] [--reports] [--report-request FLAGS]\n"
-               "                  [--named-tickers | --named-weekly]\n"
+               "                  [--named-tickers | --named-weekly] [--report-codes]\n"
+               "                  [--printer-type T] [--printer-check] [--portfolios]\n"
                "                  [--master-sector N] [--access]\n");
 }
 
@@ -61,8 +62,20 @@ int main(int argc, char** argv) {
       o.named_weekly = o.named_weekly || flag == "--named-weekly";
       continue;
     }
+    if (flag == "--report-codes") {
+      o.report_codes = true;
+      continue;
+    }
+    if (flag == "--printer-check") {
+      o.printer_check = true;
+      continue;
+    }
     if (flag == "--mixed-formats") {
       o.mixed_formats = true;
+      continue;
+    }
+    if (flag == "--portfolios") {
+      o.portfolios = true;
       continue;
     }
     if (flag == "--access") {
@@ -80,6 +93,7 @@ int main(int argc, char** argv) {
     else if (flag == "--messages") o.messages_dir = value;
     else if (flag == "--report-request") o.report_request = value, ok = !o.report_request.empty();
     else if (flag == "--end") ok = read_date(value, o);
+    else if (flag == "--printer-type") o.printer_type = value, ok = o.printer_type.size() <= 3;
     else if (flag == "--seed") {
       char* end = nullptr;
       o.seed = std::strtoull(value, &end, 10);

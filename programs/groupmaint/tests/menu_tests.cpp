@@ -200,18 +200,34 @@ TEST_F(MenuTest, PopupKeys) {
   }
 }
 
-TEST_F(MenuTest, ArrowSidewaysClosesListAndLeavesBarKeys) {
-  start("RIGHT ESC");
+TEST_F(MenuTest, ArrowSidewaysClosesALoneListAndLeavesNoKeys) {
+  for (const char* arrow : {"RIGHT", "LEFT"}) {
+    SCOPED_TRACE(arrow);
+    // The second list waits for the keyboard's Enter.
+    start(std::string(arrow) + " ENTER ESC");
+    const std::vector<uint8_t> before = page();
+    menu_popup_list(print_choices, 5, 20, record_and_scribble);
+    EXPECT_EQ(page(), before);
+    EXPECT_TRUE(calls.empty());
+    menu_popup_list(print_choices, 5, 20, record_and_scribble);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].action, 11);
+    EXPECT_EQ(page(), before);
+  }
+}
+
+TEST_F(MenuTest, PopupNearTheBottomMovesUp) {
+  start("ENTER ESC");
   const std::vector<uint8_t> before = page();
-  menu_popup_list(print_choices, 5, 20, record_and_scribble);
+  menu_popup_list(print_choices, 22, 20, record_and_scribble);
   EXPECT_EQ(page(), before);
-  int16_t code;
-  EXPECT_EQ(menu_read_key(code), 1);
-  EXPECT_EQ(code, 77);
-  EXPECT_EQ(menu_read_key(code), 1);
-  EXPECT_EQ(code, 80);
-  EXPECT_EQ(menu_read_key(code), 0);
-  EXPECT_EQ(code, 27);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(print_list.row, 21);
+  EXPECT_EQ(print_both.row, 23);
+  auto cell = [&](int r, int c) { return calls[0].screen[(r * 80 + c) * 2]; };
+  EXPECT_EQ(cell(20, 19), kBoxStyles[3][2]);
+  EXPECT_EQ(cell(24, 32), kBoxStyles[3][4]);
+  EXPECT_EQ(cell(19, 19), before[(19 * 80 + 19) * 2]);
 }
 
 MenuListEntry file_open{" &Open ", 21, 0};
@@ -260,7 +276,7 @@ TEST_F(MenuTest, BarLayoutPullDownsAndActions) {
   EXPECT_EQ(mem_outstanding(), 0);
 }
 
-TEST_F(MenuTest, TwoLineItemDeepensTheBarAndOneItemBarWorks) {
+TEST_F(MenuTest, TwoLineItemOneItemAndTightBars) {
   MenuBarItem bar[] = {{MENU_BAR_ACTION, "&Go\non", quit_choices, 0}, {}};
   start("g ESC");
   menu_bar_lines = 1;
@@ -270,6 +286,16 @@ TEST_F(MenuTest, TwoLineItemDeepensTheBarAndOneItemBarWorks) {
   EXPECT_EQ(text_at(2, 11, 2), "on");
   EXPECT_EQ(ch_at(3, 10), kBoxStyles[3][5]);
   menu_bar_lines = 1;
+
+  // Items that do not fit stand without a gap.
+  MenuBarItem tight[] = {{MENU_BAR_ACTION, " &Abc ", quit_choices, 0},
+                         {MENU_BAR_ACTION, " &Def ", quit_choices, 0},
+                         {MENU_BAR_ACTION, " &Ghi ", quit_choices, 0},
+                         {}};
+  start("ESC");
+  menu_bar(tight, 0, 65, "", record_and_scribble);
+  EXPECT_EQ(tight[1].column, 71);
+  EXPECT_EQ(tight[2].column, 76);
 }
 
 // A choice that opens a list and runs its choice in turn.

@@ -365,6 +365,15 @@ TEST_F(CalcE2E, ShortDiskLeavesTheOldSetWhole) {
   for (const auto& [f, bytes] : before) EXPECT_EQ(read_file(dir + "/REPORTS/" + f), bytes) << f;
 }
 
+TEST_F(CalcE2E, BatchWithoutSystemParametersNeverWaitsForAKey) {
+  TempDir dir;
+  generate(dir.path, "0", "--named-tickers");
+  fs::remove(dir.file("ORVPARMS.IDX"));
+  RunResult r = run_program(dir.path, "QRMMOD3C", {"X", "912", kRequest, "0"}, {"", kClock, {}});
+  EXPECT_NE(r.exit_code, 3);
+  EXPECT_NE(r.log.find("FILE OPEN ERROR - ORVPARMS.IDX"), std::string::npos);
+}
+
 TEST_F(CalcE2E, MissingIndexRebuilderShowsTheFunctionError) {
   TempDir dir;
   generate(dir.path, "0", "--named-tickers");

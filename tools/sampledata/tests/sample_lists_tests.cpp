@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <set>
 
+#include "forms/account_reader.h"
 #include "market/keyed_file.h"
 #include "market/master_lists.h"
+#include "market/params.h"
 #include "testsupport/testsupport.h"
 
 namespace fs = std::filesystem;
@@ -125,4 +127,72 @@ TEST(SampleLists, ListsMatchTheFilesBesideThem) {
   for (int rec = ml_call(0, 0, 'F', text, a); rec > 0; rec = ml_call(0, 0, 'N', text, a)) ++accounts;
   close_list();
   EXPECT_EQ(accounts, 3);
+}
+
+// --portfolios: a position file pair per ACCLIST account, walked in key order.
+TEST(SampleLists, PortfolioPositionsWalkAsWritten) {
+  TempDir dir;
+  ASSERT_EQ(run_sampledata(dir.path, {"--dir", "W", "--seed", "5", "--stocks", "30", "--funds", "2",
+                                      "--days", "120", "--end", "1995-01-05", "--portfolios"}),
+            0);
+  ScopedCwd cwd(dir.file("W"));
+  reset_platform();
+  prm_read_params(0);
+  const DayNumber data_date = prm_params.data_date;
+  std::vector<std::string> accounts;
+  open_list(ml_account_list_path());
+  AccountRecord a{};
+  char text[KF_TEXT_SIZE];
+  for (int s = ml_call(0, 0, 'F', text, a); s > 0; s = ml_call(0, 0, 'N', text, a))
+    accounts.push_back(pft_account_number(a));
+  close_list();
+  ASSERT_EQ(accounts, (std::vector<std::string>{"10001", "10002", "10003"}));
+
+  std::set<std::string> stock_symbols;
+  for (size_t i = 0; i < accounts.size(); ++i) {
+    SCOPED_TRACE(accounts[i]);
+    std::string name = pft_position_file_name(false, accounts[i]);
+    ASSERT_EQ(kf_files_exist(prm_directory(DIR_ACCOUNT), name), 0);
+    open_list(name);
+    std::vector<std::string> keys, letters;
+    std::string kinds;
+    PositionRecord p;
+    for (int s = pft_first_position(0, text, p); s > 0; s = pft_next_position(0, text, p)) {
+      keys.push_back(text);
+      kinds += pft_position_kind(p);
+      letters.push_back(std::string(1, static_cast<char>(p.bytes[4])));
+      const std::string symbol = pft_position_symbol(p);
+      EXPECT_LE(pft_position_date(p), data_date);
+      EXPECT_GT(pft_position_date(p), data_date - 200);
+      if (pft_position_kind(p) == 'S') {
+        // A generated stock with its price file.
+        std::string header = read_file("TICKERS/" + symbol + ".DTA").substr(0, 67);
+        ASSERT_FALSE(header.empty()) << symbol;
+        EXPECT_EQ(header[43], 'S');
+        EXPECT_EQ(pft_position_shares(p), 100 * keys.size());
+        EXPECT_EQ(pft_position_is_short(p), keys.size() > 2);
+        stock_symbols.insert(symbol);
+      } else {
+        // An option of an optioned stock.
+        EXPECT_EQ(symbol.size(), 5u);
+        EXPECT_EQ(pft_position_shares(p), 10);
+        bool listed = false;
+        for (const auto& e : fs::directory_iterator("PORTFOL"))
+          listed = listed || (e.path().string().ends_with("OPT.DAT") &&
+                              read_file(e.path().string()).find(symbol) != std::string::npos);
+        EXPECT_TRUE(listed) << symbol;
+      }
+      // The bytes the system does not use stay as written: zeros.
+      for (int b : {0, 1, 5, 7, 8, 9, 21, 60, 107}) EXPECT_EQ(p.bytes[b], 0) << b;
+    }
+    close_list();
+    if (i + 1 < accounts.size()) {
+      EXPECT_EQ(kinds, "SSSSE");
+      EXPECT_EQ(letters, (std::vector<std::string>{"L", "L", "s", "S", "L"}));
+      EXPECT_EQ(keys, (std::vector<std::string>{"0001", "0002", "0003", "0004", "0005"}));
+    } else {
+      EXPECT_EQ(kinds, "E");  // an account without stock positions
+    }
+  }
+  EXPECT_EQ(stock_symbols.size(), 8u);
 }

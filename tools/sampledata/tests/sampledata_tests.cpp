@@ -205,3 +205,45 @@ TEST_F(SampleDataTest, AllCurrentHasNoLateOrStaleStocks) {
     EXPECT_GT(l.series.close[345], 0) << ticker;
   }
 }
+
+TEST_F(SampleDataTest, PrinterSettingsAndReportCodes) {
+  ASSERT_EQ(run_sampledata(dir.path, args("A", "4")), 0);
+  std::vector<std::string> flagged = args("B", "4");
+  for (const char* w : {"--printer-type", "HPD", "--printer-check", "--report-codes"})
+    flagged.push_back(w);
+  ASSERT_EQ(run_sampledata(dir.path, flagged), 0);
+  EXPECT_EQ(run_sampledata(dir.path, {"--dir", "C", "--printer-type", "HPLX"}), 2);
+
+  EXPECT_EQ(read_file(dir.file("A/ORVPARMS.IDX")).substr(192, 4), "STDN");
+  EXPECT_EQ(read_file(dir.file("B/ORVPARMS.IDX")).substr(192, 4), "HPDY");
+  {
+    ScopedCwd cwd(dir.file("B"));
+    prm_read_params(0);
+    EXPECT_STREQ(prm_params.printer_type, "HPD");
+    EXPECT_EQ(prm_params.printer_check, 1);
+  }
+
+  // The codes change the header's code field and nothing else of a price file.
+  const auto plain = tree(dir.file("A")), coded = tree(dir.file("B"));
+  std::map<std::string, int> codes;
+  for (const auto& [name, data] : coded) {
+    if (name.rfind("TICKERS/", 0) != 0 || name.size() < 4 || name.substr(name.size() - 4) != ".DTA")
+      continue;
+    std::string before = plain.at(name), after = data;
+    ASSERT_EQ(before.size(), after.size()) << name;
+    EXPECT_EQ(before.substr(48, 6), std::string(6, '\0')) << name;
+    std::string code = after.substr(48, 6);
+    code = code.substr(0, code.find('\0'));
+    before.replace(48, 6, 6, '\0');
+    after.replace(48, 6, 6, '\0');
+    EXPECT_EQ(before, after) << name;
+    if (data[43] == 'S') ++codes[code];
+  }
+  EXPECT_EQ(codes, (std::map<std::string, int>{
+                       {"SP", 10}, {"SPX", 10}, {"DJ", 10}, {"AB100", 1}, {"AB107", 1},
+                       {"AB114", 1}, {"AB121", 1}, {"AB128", 1}, {"AB135", 1}, {"AB142", 1},
+                       {"AB149", 1}, {"AB156", 1}, {"AB163", 1}, {"", 10}}));
+  EXPECT_EQ(sd_report_code(0), "SP");
+  EXPECT_EQ(sd_report_code(8), "AB107");
+  EXPECT_EQ(sd_report_code(9), "");
+}
