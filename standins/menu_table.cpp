@@ -15,6 +15,7 @@ const MenuFunction kMenuFunctions[] = {
     {"QRMMOD3E.EXE", 833, "Index weekly group/sector reports"},
     {"QRMMOD3E.EXE", 850, "Index group trendline breakout report"},
     {"QRMMOD3G.EXE", 880, "Index mutual fund report"},
+    {"QRMMOD3H.EXE", 896, "Market Log"},
 };
 
 const int kMenuFunctionCount = sizeof kMenuFunctions / sizeof kMenuFunctions[0];

@@ -8,6 +8,8 @@
 #include "common/frame.h"
 #include "common/screen.h"
 #include "common/screen_colors.h"
+#include "market/bundle_window.h"
+#include "market/menu_followup.h"
 #include "market/params.h"
 #include "market/report_settings.h"
 #include "platform/runtime.h"
@@ -51,19 +53,6 @@ DayNumber dos_today() {
   return dt_serial_of_date(day, month, year);
 }
 
-std::vector<std::string> menu_followup(int code) {
-  switch (code) {
-    case 912:
-      return {"912", "0"};
-    case 913:
-      return {"1296", "0"};
-    case 914:
-      return {"1392", "0"};
-    default:
-      return {std::to_string(code)};
-  }
-}
-
 }  // namespace
 
 int16_t mlog_view_or_print(DayNumber today, int interactive, MarketLogHeader& header,
@@ -105,8 +94,7 @@ void marketlog_main(int argc, char** argv) {
                                          command.request[kRequestPosition] == 'Y');
   if (result == 0 && wanted) {
     if (command.batch) {
-      scr_blank_run(4, 13, 54);
-      scr_write_at(4, 13, scr_color(0), scr_color(1), "Market Log Report");
+      rpt_bundle_report_name("Market Log Report");
     }
     const int16_t shown = mlog_view_or_print(today, !command.batch, header, lines);
     // A batch whose form was not printed is not resumed.
@@ -123,7 +111,7 @@ void marketlog_main(int argc, char** argv) {
   if (command.batch && result == 0) run_chain_program("QRMMOD3B.EXE", {command.mode, code_text, "7"});
   if (command.mode[0] == RUN_MODE_MENU) {
     std::vector<std::string> words{command.mode};
-    for (std::string& w : menu_followup(command.code)) words.push_back(w);
+    for (std::string& w : rpt_menu_followup(command.code)) words.push_back(w);
     run_chain_program("QRM.EXE", words);
   }
   plat_exit(0);

@@ -32,9 +32,9 @@ void rule_with(std::string_view title, int column) {
   at(3, std::string(76, '_'));
   line(column, title);
 }
-void centered(std::string_view text) {
-  const int column = (79 - static_cast<int>(text.size())) / 2;
-  line(column < 0 ? 0 : column, text);
+// Texts read from the file: no byte of them acts as a printer command.
+void data(int column, std::string_view text) {
+  if (!text.empty()) prn_put_data_at_column(column, text);
 }
 
 void print_heading(int blank, const MarketLogHeader& h) {
@@ -151,14 +151,15 @@ void mlog_print_sector_page(int blank, int& page, const MarketLogHeader& header,
                             const std::vector<MarketLogSectorLine>& lines, int& next) {
   const int n = static_cast<int>(lines.size());
   const int room = page == 1 ? kFirstPrintedSectorLines : kPrintedSectorLines;
-  centered(n > kFirstPrintedSectorLines ? "SECTOR ROTATION - Page " + std::to_string(page)
-                                        : std::string("SECTOR ROTATION"));
+  prn_put_centered(n > kFirstPrintedSectorLines ? "SECTOR ROTATION - Page " + std::to_string(page)
+                                                : std::string("SECTOR ROTATION"));
+  end_line();
   end_line();
   line(12, "p  d  t [u  s  d] t  s  p    TS   DTS  up% dn% mdo dmi mfo note");
   end_line();
   for (int printed = 0; printed < room && next < n; ++printed, ++next) {
     const MarketLogSectorLine& l = lines[next];
-    at(4, l.symbol.substr(0, 8));
+    data(4, l.symbol.substr(0, 8));
     at(11, kSectorBoxes);
     if (blank) {
       at(39, "_____ _____ ___ ___ ___ ___ ___ ________");
@@ -166,7 +167,7 @@ void mlog_print_sector_page(int blank, int& page, const MarketLogHeader& header,
       for (int word = 0; word < kSectorCodes; ++word)
         if (const char* mark = mlog_sector_mark(l.codes[word]))
           at(mlog_sector_column(word, l.codes[word]), mark);
-      if (l.has_texts()) at(39, l.ts), at(45, l.dts), at(51, mlog_joined_texts(l, " "));
+      if (l.has_texts()) data(39, l.ts), data(45, l.dts), data(51, mlog_joined_texts(l, " "));
       at(71, "________");
     }
     end_line();
