@@ -109,28 +109,6 @@ std::string count_text(int16_t count) {
   return count < 0 ? kNotAvailable : mlog_number_text(count, 3);
 }
 
-// One form: 0, or 1 when ESC stopped it between its blocks (page ejected).
-int print_form(int blank, const MarketLogHeader& h, const std::vector<MarketLogSectorLine>& lines) {
-  auto stopped = [] {
-    if (!kbd_escape_pressed()) return false;
-    prn_form_feed();
-    return true;
-  };
-  print_heading(blank, h);
-  if (stopped()) return 1;
-  print_grids(blank, h);
-  if (stopped()) return 1;
-  print_prognostication();
-  if (stopped()) return 1;
-  int page = 1, next = 0;
-  do {
-    mlog_print_sector_page(blank, page, h, lines, next);
-    if (stopped()) return 1;
-  } while (next < static_cast<int>(lines.size()));
-  print_review(lines);
-  return 0;
-}
-
 int ask_copies() {
   scr_write_at(12, 19, text_fg(), text_bg(), "How many copies do you want to print?");
   int16_t copies = 0;
@@ -183,6 +161,27 @@ void mlog_print_sector_page(int blank, int& page, const MarketLogHeader& header,
   end_line();
 }
 
+int mlog_print_form(int blank, const MarketLogHeader& h, const std::vector<MarketLogSectorLine>& lines) {
+  auto stopped = [] {
+    if (!kbd_escape_pressed()) return false;
+    prn_form_feed();
+    return true;
+  };
+  print_heading(blank, h);
+  if (stopped()) return 1;
+  print_grids(blank, h);
+  if (stopped()) return 1;
+  print_prognostication();
+  if (stopped()) return 1;
+  int page = 1, next = 0;
+  do {
+    mlog_print_sector_page(blank, page, h, lines, next);
+    if (stopped()) return 1;
+  } while (next < static_cast<int>(lines.size()));
+  print_review(lines);
+  return 0;
+}
+
 int16_t mlog_print(int blank, const MarketLogHeader& header,
                    const std::vector<MarketLogSectorLine>& lines) {
   auto* saved = static_cast<uint8_t*>(mem_alloc(scr_rect_bytes(kTop, kLeft, kBottom, kRight)));
@@ -201,7 +200,8 @@ int16_t mlog_print(int blank, const MarketLogHeader& header,
       prn_form_feed();
       result = 1;
     }
-    for (int copy = 0; copy < copies && result == 0; ++copy) result = static_cast<int16_t>(print_form(blank, header, lines));
+    for (int copy = 0; copy < copies && result == 0; ++copy)
+      result = static_cast<int16_t>(mlog_print_form(blank, header, lines));
     if (result == 0 && prn_is_laserjet()) prn_put_string("\x1b" "E");
   }
   scr_restore_rect(kTop, kLeft, kBottom, kRight, saved);

@@ -16,6 +16,11 @@ constexpr int kPrintedSectorLines = 48;
 int16_t mlog_print(int blank, const MarketLogHeader& header,
                    const std::vector<MarketLogSectorLine>& lines);
 
+// One form (filled or blank) through the print line: 0, or 1 when ESC
+// stopped it between its blocks (the page ejected).
+int mlog_print_form(int blank, const MarketLogHeader& header,
+                    const std::vector<MarketLogSectorLine>& lines);
+
 // One printed sector page from line `next` (moved on past the lines
 // printed), then the page's form feed and the next page number when lines
 // remain, or the totals after the last line.
