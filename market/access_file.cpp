@@ -79,10 +79,11 @@ uint8_t acc_percent(int met, int stocks) {
   return static_cast<uint8_t>((200LL * met + stocks) / (2LL * stocks));
 }
 
-void acc_close(AccessFile& file) {
-  if (file.fd >= 0) blk_close_file(file.fd);
+int acc_close(AccessFile& file) {
+  const int rc = file.fd >= 0 ? blk_close_file(file.fd) : 0;
   file.fd = -1;
   file.cached_block = 0;
+  return rc;
 }
 
 int acc_open(DayNumber current, DayNumber& first, DayNumber& last, DayNumber& complete,

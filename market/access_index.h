@@ -51,7 +51,8 @@ int acc_open(DayNumber current, DayNumber& first, DayNumber& last, DayNumber& co
 // Stores the header by the rules of a computed window and closes the file.
 int acc_update_header(AccessFile& file, DayNumber first_written, DayNumber last_written,
                       DayNumber complete);
-void acc_close(AccessFile& file);
+// 0, or 1 after the close error dialog.
+int acc_close(AccessFile& file);
 
 // One row: 0, -1 for a day before day 0, or the block error.
 int acc_read_row(int reread, AccessFile& file, DayNumber day, AccessRow& row);

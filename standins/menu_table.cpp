@@ -11,10 +11,13 @@ const MenuFunction kMenuFunctions[] = {
     {"QRMMOD3D.EXE", 17, "Index daily stock reports: Vantor Analysis"},
     {"QRMMOD3D.EXE", 33, "Index weekly stock reports: Vantor Analysis"},
     {"QRMMOD3D.EXE", 849, "Index daily ticker trendline breakout"},
-    {"QRMMOD3E.EXE", 817, "Index daily group/sector reports"},
-    {"QRMMOD3E.EXE", 833, "Index weekly group/sector reports"},
-    {"QRMMOD3E.EXE", 850, "Index group trendline breakout report"},
+    {"QRMMOD3A.EXE", 817, "Daily Group Analysis Report"},
+    {"QRMMOD3A.EXE", 818, "Daily Sector Analysis Report"},
+    {"QRMMOD3A.EXE", 833, "Weekly Group Analysis Report"},
+    {"QRMMOD3A.EXE", 834, "Weekly Sector Analysis Report"},
+    {"QRMMOD3A.EXE", 850, "Group Trendline Breakout Report"},
     {"QRMMOD3G.EXE", 880, "Index mutual fund report"},
+    {"QRMMOD3B.EXE", 912, "Report batch: output the selected reports"},
     {"QRMMOD3H.EXE", 896, "Market Log"},
 };
 

@@ -23,7 +23,7 @@
 #include "market/report_checks.h"
 #include "market/ticker_name.h"
 #include "platform/tables/tables.h"
-#include "programs/reportcalc/rs_symbols.h"
+#include "market/rs_symbols.h"
 #include "programs/stockreports/stock_report_tables.h"
 
 namespace {

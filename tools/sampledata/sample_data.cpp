@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -175,6 +176,38 @@ bool write_price_file(const SampleTicker& t, const std::vector<SampleDay>& days,
   return sd_write_new_file(std::string(kSampleDirectories[1]) + "\\" + t.ticker + ".DTA", image);
 }
 
+// The group report cases: GBRK and SBRK close through a flat support line on
+// the data date; MFND is a fund group even without funds.
+constexpr const char* kBreakoutGroup = "GBRK";
+constexpr const char* kBreakoutSector = "SBRK";
+constexpr const char* kFundGroup = "MFND";
+
+// Every earlier close stays above a flat line from the first day with data;
+// the last close falls below it. False when the days are too few.
+bool break_support(std::vector<SampleDay>& days, TrendlineSet& set) {
+  SampleDay* first = nullptr;
+  SampleDay* last = nullptr;
+  double lowest = 0;
+  for (SampleDay& d : days) {
+    if (!d.has_data) continue;
+    if (last && (lowest == 0 || last->prices.close < lowest)) lowest = last->prices.close;
+    if (!first) first = &d;
+    last = &d;
+  }
+  if (!last || lowest <= 0 || first == last) return false;
+  const double level = std::floor(lowest * 97.0) / 100.0;
+  const double close = std::floor(level * 95.0) / 100.0;
+  last->prices.close = close;
+  last->prices.low = close;
+  last->prices.open = std::max(last->prices.open, close);
+  last->prices.high = std::max(last->prices.high, last->prices.open);
+  set = TrendlineSet{};
+  set.lines[0].first = {first->day, static_cast<float>(level)};
+  set.lines[0].second = {static_cast<int16_t>(first->day + (last->day - first->day) / 2),
+                         static_cast<float>(level)};
+  return true;
+}
+
 // Groups of stock members, a fund group, sectors of group members, each with
 // its group file.
 bool write_groups(SampleRandom& r, const SampleOptions& o, const Span& span,
@@ -206,6 +239,15 @@ bool write_groups(SampleRandom& r, const SampleOptions& o, const Span& span,
     SampleGroup g{random_ticker(r, 3, 4, "S", used), "", 'S', pick_members(group_symbols, 6)};
     g.name = g.symbol + " Market Sector";
     lists.groups.push_back(g);
+  }
+  if (o.group_report_cases) {
+    SampleGroup g{kBreakoutGroup, "Breakout Industry Group", 'G',
+                  stocks.empty() ? std::vector<std::string>{} : pick_members(stocks, 6)};
+    const std::vector<std::string>& fund_source = funds.empty() ? stocks : funds;
+    SampleGroup m{kFundGroup, "Fund Group", 'M',
+                  fund_source.empty() ? std::vector<std::string>{} : pick_members(fund_source, 5)};
+    SampleGroup s{kBreakoutSector, "Breakout Market Sector", 'S', {kBreakoutGroup, kFundGroup}};
+    for (SampleGroup* c : {&g, &m, &s}) lists.groups.push_back(*c);
   }
   // One group of each further type: a user group, a 'B' group (the group
   // calculation passes it over) and an 'A' group of member groups.
@@ -249,9 +291,18 @@ bool write_groups(SampleRandom& r, const SampleOptions& o, const Span& span,
     const DayNumber last = g.last_day ? g.last_day : span.data_date;
     WalkStyle style{100, 80, 100000, 5000000, false};
     auto days = walk(r, span, span.first_day, last, 100 * kUnit, 'D', style);
+    const bool case_group = o.group_report_cases &&
+                            (g.symbol == kBreakoutGroup || g.symbol == kBreakoutSector ||
+                             g.symbol == kFundGroup);
+    TrendlineSet breakdown;
+    const bool breaks = case_group && g.symbol != kFundGroup && break_support(days, breakdown);
     FileImage image = sd_group_file_image(g, span.first_day, last, days);
-    // Every other group carries a support line, as the group editor draws them.
-    if (i % 2 == 0) add_support_line(days, 1, image);
+    if (breaks)
+      trl_encode_points(1, breakdown, std::span<uint8_t>(image.data(), 512),
+                        std::span<uint8_t>(image.data() + 512, 512));
+    else if (i % 2 == 0 && !case_group)
+      // Every other group carries a support line, as the group editor draws them.
+      add_support_line(days, 1, image);
     if (!sd_write_new_file(std::string(kSampleDirectories[3]) + "\\" + g.symbol + ".IDD", image))
       return false;
   }
@@ -368,7 +419,7 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
   for (const char* dir : kSampleDirectories) fs::create_directory(fs::path(dir));
   if (!sd_write_new_file("ORVPARMS.IDX", sd_params_image(span.data_date, year_holidays,
                                                          o.printer_type, o.printer_check ? 'Y' : 'N')) ||
-      !sd_write_new_file("QRMCOMM.IDX", sd_comm_settings_image())) {
+      !sd_write_new_file("QRMCOMM.IDX", sd_comm_settings_image(o.report_flags))) {
     error = "cannot write the settings files";
     return 1;
   }
@@ -382,6 +433,8 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
   lists.data_date = span.data_date;
   lists.first_day = span.first_day;
   std::vector<std::string> stocks, funds;
+  if (o.group_report_cases)
+    for (const char* t : {kBreakoutGroup, kBreakoutSector, kFundGroup}) used.insert(t);
   if (o.named_tickers)
     for (const char* t : {"LIN", "ST7", "ST8", "INACT", "FUND", "NOFILE", "UPX", "DNX", "JUMP", "TRL"})
       used.insert(t);
@@ -483,6 +536,11 @@ int sd_generate(const SampleOptions& o, std::string& error) {
     error = "counts out of range";
     return 1;
   }
+  if (o.report_flags.size() != 5 ||
+      o.report_flags.find_first_not_of("YN") != std::string::npos) {
+    error = "the report flags are five letters Y or N";
+    return 1;
+  }
   if (o.end_year < 1971 || o.end_year > 2068 || o.end_month < 1 || o.end_month > 12 ||
       o.end_day < 1 || o.end_day > dt_month_length(o.end_year, o.end_month)) {
     error = "--end is no date from 1971 to 2068";
@@ -506,6 +564,13 @@ int sd_generate(const SampleOptions& o, std::string& error) {
   }
   // Relative names from here on: every file goes through the DOS path layer.
   SampleOptions here = o;
+  if (o.report_batch) {
+    here.stocks = std::max(here.stocks, 2);
+    here.funds = std::max(here.funds, 1);
+    here.groups = std::max(here.groups, 1);
+    here.sectors = std::max(here.sectors, 1);
+    if (here.report_request.empty()) here.report_request = std::string(27, 'Y');
+  }
   if (!o.messages_dir.empty()) here.messages_dir = (old / o.messages_dir).string();
   int rc = generate_here(here, target.string(), error);
   dt_holiday_year = 0;

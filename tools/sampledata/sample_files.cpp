@@ -74,7 +74,7 @@ FileImage sd_params_image(DayNumber data_date, const DayNumber holidays[10],
   return image;
 }
 
-FileImage sd_comm_settings_image() {
+FileImage sd_comm_settings_image(const std::string& report_flags) {
   FileImage image;
   auto b = block_at(image, 1);
   b[5] = '1';
@@ -82,7 +82,7 @@ FileImage sd_comm_settings_image() {
   blk_put_text(b, 34, "09:30");
   blk_put_text(b, 39, "16:00");
   b[246] = '5';
-  blk_put_text(b, 372, "NNYNN");
+  blk_put_text(b, 372, report_flags.substr(0, 5));
   return image;
 }
 

@@ -16,7 +16,7 @@ extern const char* const kSampleDirectories[6];
 // The printer type (3 characters) and check option go to bytes 192 and 195.
 FileImage sd_params_image(DayNumber data_date, const DayNumber holidays[10],
                           const std::string& printer_type = "STD", char printer_check = 'N');
-FileImage sd_comm_settings_image();
+FileImage sd_comm_settings_image(const std::string& report_flags = "NNYNN");
 
 struct SampleTicker {
   std::string ticker, name;

@@ -17,10 +17,11 @@ void usage() {
   std::fprintf(stderr,
                "usage: sampledata --dir W --seed S --stocks N --funds F --groups G --sectors K\n"
                "                  --days D --end YYYY-MM-DD [--all-current] [--mixed-formats]\n"
-               "                  [--messages DIR] [--reports] [--report-request FLAGS]\n"
+               "                  [--messages DIR] [--reports | --report-batch]\n"
+               "                  [--report-request FLAGS] [--report-flags FLAGS]\n"
                "                  [--named-tickers | --named-weekly] [--report-codes]\n"
                "                  [--printer-type T] [--printer-check] [--portfolios]\n"
-               "                  [--master-sector N] [--access]\n");
+               "                  [--group-report-cases] [--master-sector N] [--access]\n");
 }
 
 bool read_number(const char* text, long long lo, long long hi, long long& out) {
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
   plat_test_reset();
   SampleOptions o;
   o.messages_dir = ORV_MESSAGE_DIR;
+  bool reports = false;
+  std::string request;
   for (int i = 1; i < argc; ++i) {
     std::string flag = argv[i];
     if (flag == "--all-current") {
@@ -53,13 +56,20 @@ int main(int argc, char** argv) {
       continue;
     }
     if (flag == "--reports") {
-      // Every daily stock report, the daily group and sector reports and the breakouts.
-      if (o.report_request.empty()) o.report_request = "YYYYYYYYYYYYNNNNNNNNNNNNNNN";
+      reports = true;
+      continue;
+    }
+    if (flag == "--report-batch") {
+      o.report_batch = true;
       continue;
     }
     if (flag == "--named-tickers" || flag == "--named-weekly") {
       o.named_tickers = true;
       o.named_weekly = o.named_weekly || flag == "--named-weekly";
+      continue;
+    }
+    if (flag == "--group-report-cases") {
+      o.group_report_cases = true;
       continue;
     }
     if (flag == "--report-codes") {
@@ -91,7 +101,8 @@ int main(int argc, char** argv) {
     bool ok = true;
     if (flag == "--dir") o.dir = value;
     else if (flag == "--messages") o.messages_dir = value;
-    else if (flag == "--report-request") o.report_request = value, ok = !o.report_request.empty();
+    else if (flag == "--report-request") request = value, ok = !request.empty();
+    else if (flag == "--report-flags") o.report_flags = value;
     else if (flag == "--end") ok = read_date(value, o);
     else if (flag == "--printer-type") o.printer_type = value, ok = o.printer_type.size() <= 3;
     else if (flag == "--seed") {
@@ -111,6 +122,10 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // --reports: the daily stock, group and sector reports and the breakouts
+  // (the batch asks for every report unless told).
+  if (!request.empty()) o.report_request = request;
+  else if (reports && !o.report_batch) o.report_request = "YYYYYYYYYYYYNNNNNNNNNNNNNNN";
   if (o.dir.empty()) {
     usage();
     return 2;

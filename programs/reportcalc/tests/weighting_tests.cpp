@@ -1,5 +1,4 @@
-// The weighting pass over a fixture table, the summary's intraday rule and
-// the relative-strength symbols of price-file headers.
+// The weighting pass over a fixture table and the summary's intraday rule.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,7 +12,6 @@
 #include "market/report_fields.h"
 #include "platform/files.h"
 #include "platform/tables/tables.h"
-#include "programs/reportcalc/rs_symbols.h"
 #include "programs/reportcalc/stock_values.h"
 #include "programs/reportcalc/ticker_pass.h"
 #include "programs/reportcalc/weighting.h"
@@ -113,34 +111,4 @@ TEST(Summary, IntradayRule) {
   EXPECT_FALSE(rpt_summary_intraday(s, 1, 101, 100, true));  // weekly, before today
   s.latest = 99;
   EXPECT_TRUE(rpt_summary_intraday(s, 0, 100, 100, false));  // behind the expected day
-}
-
-TEST(RsSymbols, StockAndGroupHeaders) {
-  TempDir dir;
-  reset_platform();
-  ScopedCwd cwd(dir.path);
-  prm_params = SystemParams{};
-  auto write = [](const std::string& path, int offset, const char* first, const char* second) {
-    std::vector<uint8_t> b(512 * 3, 0);
-    std::memcpy(b.data() + offset, first, std::strlen(first));
-    std::memcpy(b.data() + offset + 8, second, std::strlen(second));
-    b[43] = 'S';
-    b[44] = 'D';
-    b[40] = 'G';
-    write_file(path, std::string(b.begin(), b.end()));
-  };
-  write(dir.file("ABC.DTA"), 80, "", "ZTECH");
-  write(dir.file("GRP.IDD"), 53, "NYA", "ZSEC");
-  std::string first = "x", second = "y";
-  EXPECT_EQ(px_read_rs_symbols(0, "ABC", first, second), 0);
-  EXPECT_EQ(first, "SPX");
-  EXPECT_EQ(second, "ZTECH");
-  first = second = "-";
-  EXPECT_EQ(px_read_rs_symbols(1, "GRP", first, second), 0);
-  EXPECT_EQ(first, "NYA");
-  EXPECT_EQ(second, "-");
-  EXPECT_EQ(px_read_rs_symbols(2, "GRP", first, second), 0);
-  EXPECT_EQ(second, "ZSEC");
-  EXPECT_NE(px_read_rs_symbols(0, "NONE", first, second), 0);
-  EXPECT_NE(px_read_rs_symbols(0, "../ABC", first, second), 0);
 }

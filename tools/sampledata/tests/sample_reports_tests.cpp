@@ -6,6 +6,8 @@
 
 #include "analysis/report_criteria.h"
 #include "common/memory.h"
+#include "market/keyed_file.h"
+#include "market/master_lists.h"
 #include "market/report_dir.h"
 #include "market/report_settings.h"
 #include "testsupport/testsupport.h"
@@ -41,6 +43,58 @@ TEST(SampleReports, RequestSettingsAndCriteriaFiles) {
   }
   rpt_free_criteria(criteria);
   rpt_set_report_dir("");
+}
+
+// Every family of the report batch has something to work on, whatever the
+// seed and counts.
+TEST(SampleReports, ReportBatchDirectory) {
+  struct Case {
+    const char* seed;
+    std::string extra;
+    std::string request, report_flags;
+  } cases[] = {
+      {"1", "", std::string(27, 'Y'), "NNYNN"},
+      {"2", "--report-flags YNNNY", std::string(27, 'Y'), "YNNNY"},
+      {"3", "--report-request NNNNNNNNNNNNNNNYNNNNNNNNNNN --report-flags NNNNN",
+       "NNNNNNNNNNNNNNNYNNNNNNNNNNN", "NNNNN"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string command = "cd '" + dir.path + "' && '" + built_programs_dir() +
+                                "/sampledata' --dir w --seed " + c.seed +
+                                " --stocks 0 --funds 0 --groups 0 --sectors 0 --days 30 " +
+                                "--report-batch " + c.extra + " 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << c.seed;
+    EXPECT_EQ(read_file(dir.file("w/REPORTS/REPORT.CTR")), c.request + "\r\n");
+    EXPECT_EQ(read_file(dir.file("w/QRMCOMM.IDX")).substr(372, 5), c.report_flags);
+
+    reset_platform();
+    ScopedCwd cwd(dir.file("w"));
+    char text[KF_TEXT_SIZE];
+    std::string name = "TICKERS\\TICLIST";
+    ASSERT_EQ(kf_call(0, 0, 'O', name.data(), 0, nullptr, nullptr, nullptr, 0), 0);
+    int active_funds = 0;
+    TickerListRecord t{};
+    for (int rec = ml_call(0, 0, 'F', text, t); rec > 0; rec = ml_call(0, 0, 'N', text, t))
+      active_funds += t.type[0] == 'M' && t.status[0] == 'A';
+    kf_call(0, 0, 'C', nullptr, 0, nullptr, nullptr, nullptr, 0);
+    EXPECT_GT(active_funds, 0) << c.seed;
+
+    name = "GROUPS\\GRPLIST";
+    ASSERT_EQ(kf_call(0, 0, 'O', name.data(), 0, nullptr, nullptr, nullptr, 0), 0);
+    std::string types_with_members;
+    GroupListRecord g{};
+    for (int rec = ml_call(0, 0, 'F', text, g); rec > 0; rec = ml_call(0, 0, 'N', text, g))
+      if (!ml_group_member(g, 0).empty()) types_with_members += g.type[0];
+    kf_call(0, 0, 'C', nullptr, 0, nullptr, nullptr, nullptr, 0);
+    EXPECT_NE(types_with_members.find('G'), std::string::npos) << c.seed;
+    EXPECT_NE(types_with_members.find('S'), std::string::npos) << c.seed;
+  }
+
+  TempDir bad;
+  const std::string refused = "cd '" + bad.path + "' && '" + built_programs_dir() +
+                              "/sampledata' --dir w --report-batch --report-flags NNYN 2>/dev/null";
+  EXPECT_NE(std::system(refused.c_str()), 0);
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 // Reads the relative-strength symbols from block 1 of a price file.
-#include "programs/reportcalc/rs_symbols.h"
+#include "market/rs_symbols.h"
 
 #include <cstring>
 
-#include "market/price_history.h"
 #include "market/ticker_name.h"
 
 namespace {
@@ -25,11 +24,11 @@ std::string symbol_at(const uint8_t* header, int offset) {
 }  // namespace
 
 int px_read_rs_symbols(int which, std::string_view ticker, std::string& first,
-                       std::string& second) {
+                       std::string& second, int lookup) {
   if (!px_ticker_is_valid(ticker)) return -1;
   PriceFile file;
   std::memcpy(file.ticker, ticker.data(), ticker.size());
-  if (int rc = px_open(file, 1)) return rc;
+  if (int rc = px_open(file, 1, lookup)) return rc;
   const int offset = file.kind == PX_GROUP ? kGroupSymbolOffset : kStockSymbolOffset;
   if (which != 2) {
     first = symbol_at(file.header, offset);

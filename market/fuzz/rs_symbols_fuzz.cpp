@@ -7,7 +7,7 @@
 
 #include "market/fuzz/fuzz_workdir.h"
 #include "market/params.h"
-#include "programs/reportcalc/rs_symbols.h"
+#include "market/rs_symbols.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_enter_workdir();

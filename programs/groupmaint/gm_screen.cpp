@@ -1,0 +1,46 @@
+// Frames, labels, values and question dialogs of the maintenance screens.
+#include "programs/groupmaint/gm_screen.h"
+
+#include "common/memory.h"
+#include "common/screen.h"
+#include "common/screen_colors.h"
+
+void gm_clear_and_frame(int top, int bottom, int left, int right, std::string_view title) {
+  scr_clear_colors(scr_color(kScreenFg), scr_color(kScreenBg));
+  scr_draw_box(top, bottom, left, right, 3, scr_color(kFrameFg), scr_color(kFrameBg),
+               scr_color(kTitleFg), title);
+}
+
+void gm_label(int row, int column, std::string_view text) {
+  scr_write_at(row, column, scr_color(kScreenFg), scr_color(kScreenBg), text);
+}
+
+void gm_value(int row, int column, std::string_view text) {
+  scr_write_at(row, column, scr_color(kValueFg), scr_color(kValueBg), text);
+}
+
+void gm_dialog_open(GmDialog& d, int top, int left, int bottom, int right,
+                    std::string_view title) {
+  d = GmDialog{top, left, bottom, right, nullptr};
+  d.saved = static_cast<uint8_t*>(mem_alloc(scr_rect_bytes(top, left, bottom, right)));
+  scr_save_rect(top, left, bottom, right, d.saved);
+  scr_scroll_window(0, text_fg(), text_bg(), top, left, bottom, right, 0);
+  scr_draw_box(top, bottom, left, right, 4, frame_fg(), frame_bg(), frame_fg(), title);
+}
+
+void gm_dialog_text(int row, int column, std::string_view text) {
+  scr_write_at(row, column, text_fg(), text_bg(), text);
+}
+
+void gm_dialog_close(GmDialog& d) {
+  if (!d.saved) return;
+  scr_restore_rect(d.top, d.left, d.bottom, d.right, d.saved);
+  mem_free(d.saved);
+  d.saved = nullptr;
+}
+
+void gm_show_answer(int row, int column, int yes) {
+  const char* word = yes ? "Yes" : "No ";
+  scr_write_at(row, column, prompt_fg(), prompt_bg(), std::string_view(word, 1));
+  scr_write_at(row, column + 1, text_fg(), text_bg(), word + 1);
+}

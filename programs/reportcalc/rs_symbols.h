@@ -1,9 +1,0 @@
-// The two relative-strength symbols of a stock or group price-file header.
-#pragma once
-#include <string>
-#include <string_view>
-
-// which 0 both, 1 the first only, 2 the second only; an empty first symbol
-// reads as "SPX". 0, or the price file's open status.
-int px_read_rs_symbols(int which, std::string_view ticker, std::string& first,
-                       std::string& second);
