@@ -569,6 +569,7 @@ int sd_generate(const SampleOptions& o, std::string& error) {
     here.funds = std::max(here.funds, 1);
     here.groups = std::max(here.groups, 1);
     here.sectors = std::max(here.sectors, 1);
+    if (here.master_sector == 0) here.master_sector = 4;
     if (here.report_request.empty()) here.report_request = std::string(27, 'Y');
   }
   if (!o.messages_dir.empty()) here.messages_dir = (old / o.messages_dir).string();
