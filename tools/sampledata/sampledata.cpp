@@ -21,7 +21,10 @@ void usage() {
                "                  [--report-request FLAGS] [--report-flags FLAGS]\n"
                "                  [--named-tickers | --named-weekly] [--report-codes]\n"
                "                  [--printer-type T] [--printer-check] [--portfolios]\n"
-               "                  [--group-report-cases] [--master-sector N] [--access]\n");
+               "                  [--group-report-cases] [--fundamentals]
+"
+               "                  [--master-sector N] [--access]
+");
 }
 
 bool read_number(const char* text, long long lo, long long hi, long long& out) {
@@ -70,6 +73,10 @@ int main(int argc, char** argv) {
     }
     if (flag == "--group-report-cases") {
       o.group_report_cases = true;
+      continue;
+    }
+    if (flag == "--fundamentals") {
+      o.fundamentals = true;
       continue;
     }
     if (flag == "--report-codes") {
