@@ -21,10 +21,8 @@ void usage() {
                "                  [--report-request FLAGS] [--report-flags FLAGS]\n"
                "                  [--named-tickers | --named-weekly] [--report-codes]\n"
                "                  [--printer-type T] [--printer-check] [--portfolios]\n"
-               "                  [--group-report-cases] [--fundamentals]
-"
-               "                  [--master-sector N] [--access]
-");
+               "                  [--group-report-cases] [--fundamentals]\n"
+               "                  [--master-sector N] [--access]\n");
 }
 
 bool read_number(const char* text, long long lo, long long hi, long long& out) {
