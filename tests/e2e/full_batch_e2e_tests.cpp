@@ -28,7 +28,9 @@ struct BatchProgram {
   std::vector<const char*> printed_titles = {};
 };
 const BatchProgram kBatchPrograms[] = {
-    {"QRMMOD3", false},   // stock reports
+    {"QRMMOD3", true,  // stock reports
+     {"Vantor Analysis Report", "Volatility Report for", "Action List for",
+      "Weighted Action List for"}},
     {"QRMMOD3A", true,  // group and sector reports
      {" Daily Group Analysis Report for ", " Daily Sector Analysis Report for ",
       "Group Breakout Analysis Report for ", " Weekly Group Analysis Report for Week Ending ",

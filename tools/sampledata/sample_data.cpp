@@ -537,6 +537,7 @@ int sd_generate(const SampleOptions& o, std::string& error) {
     here.groups = std::max(here.groups, 1);
     here.sectors = std::max(here.sectors, 1);
     if (here.report_request.empty()) here.report_request = std::string(27, 'Y');
+    here.report_codes = true;  // the stock reports select by them
   }
   if (!o.messages_dir.empty()) here.messages_dir = (old / o.messages_dir).string();
   int rc = generate_here(here, target.string(), error);

@@ -22,8 +22,8 @@ struct SampleOptions {
   // The report request line; empty: no report directory files written.
   std::string report_request;
   // A directory for the whole report batch: at least one active fund, one
-  // 'G' group and one sector with members, whatever the other counts, and
-  // every report requested unless a request is given.
+  // 'G' group and one sector with members, whatever the other counts, user
+  // report codes, and every report requested unless a request is given.
   bool report_batch = false;
   std::string report_flags = "NNYNN";  // the five report options of QRMCOMM.IDX
   // ORVPARMS.IDX: printer type and the printer check option.
