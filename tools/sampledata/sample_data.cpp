@@ -16,6 +16,7 @@
 #include "common/market_calendar.h"
 #include "market/ticker_name.h"
 #include "tools/sampledata/sample_files.h"
+#include "tools/sampledata/sample_fundamentals.h"
 #include "tools/sampledata/sample_lists.h"
 #include "tools/sampledata/sample_named.h"
 #include "tools/sampledata/sample_portfolios.h"
@@ -259,6 +260,7 @@ bool write_groups(SampleRandom& r, const SampleOptions& o, const Span& span,
     a.name = a.symbol + " Group of Groups";
     for (SampleGroup* g : {&u, &b, &a}) lists.groups.push_back(*g);
   }
+  if (o.fundamentals) sd_add_master_sector(lists);
   // Stocks name their first industry group as second relative-strength symbol.
   std::set<std::string> named;
   for (const SampleGroup& g : lists.groups) {
@@ -409,6 +411,7 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
   if (o.named_tickers)
     for (const char* t : {"LIN", "ST7", "ST8", "INACT", "FUND", "NOFILE", "UPX", "DNX", "JUMP", "TRL"})
       used.insert(t);
+  if (o.fundamentals) sd_reserve_fundamentals_names(used);
   // Indices first, so their names are taken.
   struct IndexSeed { const char* ticker; const char* name; int64_t start; uint32_t volume; };
   const IndexSeed indices[3] = {{"INDU", "Dow Jones Industrial Average", 3800, 250000000},
@@ -487,6 +490,7 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
   }
   if (!sd_write_lists(lr, lists, error)) return 1;
   if (o.portfolios && !sd_write_portfolios(lists, error)) return 1;
+  if (o.fundamentals && !sd_write_fundamentals(o.seed, lists, error)) return 1;
   if (!write_period_files()) {
     error = "cannot write the period files";
     return 1;

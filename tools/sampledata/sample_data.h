@@ -18,6 +18,8 @@ struct SampleOptions {
   // GBRK and SBRK breaking down through their support line on the data
   // date, and the fund group MFND (also without funds).
   bool group_report_cases = false;
+  // The fundamentals files, the master sector ZALL and the scan files in SCAN\.
+  bool fundamentals = false;
   std::string messages_dir;  // the built .MSG files; empty: none copied
   // The report request line; empty: no report directory files written.
   std::string report_request;

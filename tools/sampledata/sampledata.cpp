@@ -21,7 +21,7 @@ void usage() {
                "                  [--report-request FLAGS] [--report-flags FLAGS]\n"
                "                  [--named-tickers | --named-weekly] [--report-codes]\n"
                "                  [--printer-type T] [--printer-check] [--portfolios]\n"
-               "                  [--group-report-cases]\n");
+               "                  [--group-report-cases] [--fundamentals]\n");
 }
 
 bool read_number(const char* text, long long lo, long long hi, long long& out) {
@@ -70,6 +70,10 @@ int main(int argc, char** argv) {
     }
     if (flag == "--group-report-cases") {
       o.group_report_cases = true;
+      continue;
+    }
+    if (flag == "--fundamentals") {
+      o.fundamentals = true;
       continue;
     }
     if (flag == "--report-codes") {
