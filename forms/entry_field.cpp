@@ -49,6 +49,9 @@ struct Editor {
 
   int length() const { return static_cast<int>(std::strlen(text)); }
 
+  // Blanks alone survive the trailing-blank cut: they count as no entry.
+  bool empty() const { return std::strspn(text, " ") == std::strlen(text); }
+
   bool separator_at(int i) const {
     return masked && mask && i >= 0 && i < static_cast<int>(std::strlen(mask)) &&
            is_punct(mask[i]);
@@ -150,7 +153,8 @@ struct Editor {
     const bool words = f.type == 'A' || f.type == 'U';
     switch (code) {
       case kF1:
-        msg_show(f.help);
+        // 0 and below would open or close the message file instead.
+        if (f.help > 0) msg_show(f.help);
         return false;
       case kHome:
         pos = 0;
@@ -336,7 +340,7 @@ int16_t fld_edit_field(EntryField& f, int16_t& key_code) {
       ends = kind == 1 ? e.extended(code) : e.ordinary(code);
     }
     if (!ends) continue;
-    if (f.required && e.length() == 0 && !(kind == 0 && code == kEsc)) {
+    if (f.required && e.empty() && !(kind == 0 && code == kEsc)) {
       snd_beep();
       continue;
     }
@@ -345,6 +349,7 @@ int16_t fld_edit_field(EntryField& f, int16_t& key_code) {
 
   int len = e.length();
   if (f.type == 'P' && len == 1 && e.separator_at(0)) e.text[0] = '\0';
+  if (f.required && e.empty()) e.text[0] = '\0';
   if (in(f.type, "IMNR") && e.length() > 0)
     f.number = fld_clamp_number(f.maximum, f.minimum, e.text, width);
   len = e.length();

@@ -35,7 +35,8 @@ void fld_alloc_buffers(EntryField* table, int count);
 void fld_free_buffers(EntryField* table, int count);
 
 // Rewrites a number text (buffer of width bytes) as width - 1 characters,
-// right-aligned with thousands commas.
+// right-aligned with thousands commas; when sign, digits and commas do not
+// fit, the plain value right-aligned.
 void fld_format_thousands(char* text, int width);
 
 // "MM/DD/YY" in the user's date order and separator (9 bytes).

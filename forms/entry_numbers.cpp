@@ -41,6 +41,8 @@ double fld_clamp_number(const char* maximum, const char* minimum, char* text, in
 void fld_format_thousands(char* text, int width) {
   if (width < 1) return;
   const int cells = width - 1;
+  // The buffer holds at most the cells' characters.
+  if (static_cast<int>(std::strlen(text)) > cells) text[cells] = '\0';
   const char* p = text;
   const bool negative = *p == '-';
   if (negative) ++p;
@@ -53,22 +55,25 @@ void fld_format_thousands(char* text, int width) {
   const char* point = std::strchr(p, '.');
   const int whole = point ? static_cast<int>(point - p) : static_cast<int>(std::strlen(p));
   const int fraction = static_cast<int>(std::strlen(p)) - whole;
+  const int sign = negative ? 1 : 0;
+  int commas = whole > 0 ? (whole - 1) / 3 : 0;
+  // Too wide with commas: the plain value, which always fits, rather than
+  // a cut number or a lost sign.
+  if (sign + whole + commas + fraction > cells) commas = 0;
 
-  // Built from the right; only the rightmost cells are shown.
-  const int full = whole + (whole > 0 ? (whole - 1) / 3 : 0) + fraction + (negative ? 1 : 0);
+  const int full = sign + whole + commas + fraction;
   char* out = static_cast<char*>(mem_alloc(static_cast<size_t>(full) + 1));
   int at = full;
   out[at] = '\0';
   for (int i = fraction - 1; i >= 0; --i) out[--at] = p[whole + i];
   for (int i = whole - 1, n = 0; i >= 0; --i, ++n) {
-    if (n > 0 && n % 3 == 0) out[--at] = ',';
+    if (commas > 0 && n > 0 && n % 3 == 0) out[--at] = ',';
     out[--at] = p[i];
   }
   if (negative) out[--at] = '-';
 
-  const int shown = full < cells ? full : cells;
-  std::memset(text, ' ', static_cast<size_t>(cells - shown));
-  std::memcpy(text + (cells - shown), out + (full - shown), static_cast<size_t>(shown));
+  std::memset(text, ' ', static_cast<size_t>(cells - full));
+  std::memcpy(text + (cells - full), out, static_cast<size_t>(full));
   text[cells] = '\0';
   mem_free(out);
 }

@@ -7,6 +7,7 @@
 
 #include "common/date_texts.h"
 #include "common/memory.h"
+#include "common/message_pager.h"
 #include "common/screen_colors.h"
 #include "common/tests/screen_capture.h"
 #include "forms/entry_field.h"
@@ -97,6 +98,8 @@ TEST_F(EntryFieldTest, TypedTexts) {
       {'D', 9, "12/31/99", "END BKSP BKSP ENTER", "12/3 /9", 0},
       {'D', 9, "12/31/9", "INS RIGHT RIGHT 0 ENTER", "12/03/9", 0},
       {'D', 9, "", "x 1 ENTER", "1", 1},
+      {'D', 9, "", "0 2 2 9 0 0", "02/29/00", 0},  // year 00 is 2000
+      {'D', 9, "", "0 2 2 9 0 1", "02/28/01", 0},
       // Tickers.
       {'T', 9, "", "B R K - A ENTER", "BRK-A", 0},
       {'T', 9, "", "$ S P X ENTER", "$SPX", 0},
@@ -126,6 +129,8 @@ TEST_F(EntryFieldTest, TypedTexts) {
       {'I', 10, "12345", "CTRL-RIGHT 6 ENTER", "123456", 0},
       {'A', 10, "", "A B SPACE SPACE ENTER", "AB", 0},
       {'A', 10, "", "SPACE SPACE ENTER", " ", 0},
+      // Keys typed ahead of the edit are flushed.
+      {'A', 10, "AB", "!x ENTER", "AB", 0},
       // No room to insert: the character overtypes and insert goes off.
       {'A', 4, "AB", "INS X Y Z", "XYZ", 0},
   };
@@ -161,16 +166,69 @@ TEST_F(EntryFieldTest, ExitKeys) {
 }
 
 TEST_F(EntryFieldTest, RequiredFieldLeavesOnlyWithEscapeWhenEmpty) {
-  EntryField f = field('A', 6, 1);
-  EditResult r = edit(f, "ENTER DOWN ESC");
-  EXPECT_EQ(r.code, 27);
-  EXPECT_EQ(r.value, "");
-  EXPECT_EQ(r.beeps, 2);
+  const struct {
+    const char* keys;
+    int16_t code;
+    const char* value;
+    int beeps;
+  } cases[] = {
+      {"ENTER DOWN ESC", 27, "", 2},
+      {"ENTER k ENTER", 13, "k", 1},
+      // Blanks alone are no entry.
+      {"SPACE SPACE ENTER ESC", 27, "", 1},
+      {"SPACE ENTER x ENTER", 13, " x", 1},
+  };
+  for (const auto& c : cases) {
+    EntryField f = field('A', 6, 1);
+    const EditResult r = edit(f, c.keys);
+    EXPECT_EQ(r.kind, 0) << c.keys;
+    EXPECT_EQ(r.code, c.code) << c.keys;
+    EXPECT_EQ(r.value, c.value) << c.keys;
+    EXPECT_EQ(r.beeps, c.beeps) << c.keys;
+  }
+}
 
-  r = edit(f, "ENTER k ENTER");
-  EXPECT_EQ(r.code, 13);
-  EXPECT_EQ(r.value, "k");
-  EXPECT_EQ(r.beeps, 1);
+TEST_F(EntryFieldTest, NumberDisplayKeepsSignAndDigits) {
+  const struct {
+    char type;
+    int width;
+    const char* keys;
+    const char* shown;
+  } cases[] = {
+      {'N', 12, "- 1 2 3 4 5 6 7 ENTER", " -1,234,567"},
+      // No room for the commas: the plain value, never a cut number.
+      {'M', 8, "- 1 2 3 4 . 5", "-1234.5"},
+      {'N', 5, "1 2 3 4", "1234"},
+      {'N', 8, "- 1 2 3 4 ENTER", " -1,234"},
+      {'N', 6, "- 1 2 3 4", "-1234"},
+  };
+  for (const auto& c : cases) {
+    EntryField f = field(c.type, c.width);
+    edit(f, c.keys);
+    EXPECT_EQ(text_at(current_page(), f.row, f.column, c.width - 1), c.shown) << c.keys;
+  }
+}
+
+TEST_F(EntryFieldTest, HelpOnlyForARealMessageNumber) {
+  ScopedCwd cwd(dir.path);
+  write_file("ORVMOD2B.MSG", read_file(std::string(ORV_MESSAGES_DIR) + "/ORVMOD2B.MSG"));
+  msg_set_file("ORVMOD2B.MSG");
+  ASSERT_EQ(msg_show(0), 0);
+  capture = true;
+  // F1 on a field without a message leaves the message file alone...
+  for (int16_t none : {0, -1}) {
+    EntryField f = field('A', 6);
+    f.help = none;
+    EXPECT_EQ(edit(f, "F1 ESC").code, 27) << none;
+  }
+  // ...so a field with one still shows it, and its window takes a key.
+  EntryField f = field('A', 6);
+  f.help = 1;
+  const EditResult r = edit(f, "F1 ESC ESC");
+  EXPECT_EQ(r.code, 27);
+  EXPECT_EQ(g_capture.waits, 3);
+  msg_show(-1);
+  msg_set_file("VEDIVU3.MSG");
 }
 
 TEST_F(EntryFieldTest, NumbersAreClamped) {

@@ -37,3 +37,13 @@ inline void fuzz_write(const char* name, const uint8_t* data, size_t size) {
   if (size) fwrite(data, 1, size, f);
   fclose(f);
 }
+
+inline std::string fuzz_read(const char* name) {
+  std::string out;
+  FILE* f = fopen(name, "rb");
+  if (!f) abort();
+  char b[4096];
+  for (size_t n; (n = fread(b, 1, sizeof b, f)) > 0;) out.append(b, n);
+  fclose(f);
+  return out;
+}

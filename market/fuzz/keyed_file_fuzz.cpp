@@ -25,16 +25,6 @@ int call(char letter, const char* key = "", int number = 0, const char* value = 
   return kf_call(0, number, letter, text, 1, buffers, table, numbers, 128);
 }
 
-std::string read_whole(const char* name) {
-  std::string out;
-  std::FILE* f = std::fopen(name, "rb");
-  if (!f) std::abort();
-  char b[4096];
-  for (size_t n; (n = std::fread(b, 1, sizeof b, f)) > 0;) out.append(b, n);
-  std::fclose(f);
-  return out;
-}
-
 // A sound three-level pair that patch inputs damage.
 std::string base_idx, base_dat;
 
@@ -50,8 +40,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (i % 5 == 0) call('Q', k.c_str(), 1, k.substr(0, 8).c_str());
   }
   kf_call(0, 0, 'C', nullptr, 0, nullptr, nullptr, nullptr, 0);
-  base_idx = read_whole("BASE.IDX");
-  base_dat = read_whole("BASE.DAT");
+  base_idx = fuzz_read("BASE.IDX");
+  base_dat = fuzz_read("BASE.DAT");
   return 0;
 }
 

@@ -16,43 +16,31 @@
 #include "market/report_settings.h"
 #include "platform/runtime.h"
 #include "platform/tables/tables.h"
+#include "programs/stockreports/stock_command.h"
 
 namespace {
 
 constexpr int kFirstBatchCode = 912;
 constexpr int kLastBatchCode = 914;
-constexpr int kDailyBreakoutCode = 849;
 
 // The indexing window.
 constexpr int kTop = 10, kLeft = 20, kBottom = 15, kRight = 60;
 
 bool is_batch_code(int code) { return code >= kFirstBatchCode && code <= kLastBatchCode; }
 
-bool stock_report_code(int code) {
-  return (code >= 17 && code <= 25) || (code >= 33 && code <= 41) || code == kDailyBreakoutCode;
-}
-
 bool group_code(int code) {
   return code == 817 || code == 818 || code == 833 || code == 834 || code == 850;
 }
 
+// The group and fund families' codes (the stock family has its own rule).
 bool serves(ReindexFamilyKind kind, int code) {
   if (is_batch_code(code)) return true;
-  switch (kind) {
-    case REINDEX_STOCK:
-      return stock_report_code(code);
-    case REINDEX_GROUP:
-      return group_code(code);
-    case REINDEX_FUND:
-      return code == 880;
-  }
-  return false;
+  if (kind == REINDEX_GROUP) return group_code(code);
+  return kind == REINDEX_FUND && code == 880;
 }
 
 int interactive_weekly(ReindexFamilyKind kind, int code) {
-  if (kind == REINDEX_STOCK) return code >= 33 && code <= 41;
-  if (kind == REINDEX_GROUP) return code == 833 || code == 834;
-  return 0;
+  return kind == REINDEX_GROUP && (code == 833 || code == 834);
 }
 
 // Batch resume value for the driver after this family's pass.
@@ -110,6 +98,20 @@ void back_to_menu(const ReindexRun& run) {
 }  // namespace
 
 bool reindex_parse_command(ReindexFamilyKind kind, int argc, char** argv, ReindexRun& run) {
+  if (kind == REINDEX_STOCK) {
+    StockCommand command;
+    if (!rpt_stock_command(argc, argv, command)) return false;
+    run.mode_word = argv[1];
+    run.code = command.code;
+    run.code_text = std::to_string(run.code);
+    run.batch = command.batch;
+    run.weekly = command.weekly;
+    if (run.batch) {
+      run.request = argv[3];
+      run.stage = argv[4];
+    }
+    return true;
+  }
   if (!frame_args_ok(argc, argv, "TX")) return false;
   run.mode_word = argv[1];
   run.code = frame_function_code(argv[2]);
@@ -123,10 +125,7 @@ bool reindex_parse_command(ReindexFamilyKind kind, int argc, char** argv, Reinde
   if (argc < 5) return false;
   run.request = argv[3];
   run.stage = argv[4];
-  if (kind == REINDEX_STOCK) {
-    if (run.stage != "0" && run.stage != "1") return false;
-    run.weekly = run.stage == "1";
-  } else if (kind == REINDEX_GROUP) {
+  if (kind == REINDEX_GROUP) {
     run.weekly = run.stage == "4" ? 0 : 1;
   }
   return true;

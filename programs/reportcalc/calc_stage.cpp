@@ -24,6 +24,7 @@
 #include "programs/reportcalc/stock_values.h"
 #include "programs/reportcalc/ticker_pass.h"
 #include "programs/reportcalc/weighting.h"
+#include "programs/stockreports/stock_command.h"
 #include "programs/stockreports/stock_report_tables.h"
 
 namespace {
@@ -74,19 +75,8 @@ int16_t rpt_run_calc_stage(DayNumber today, int weekly, const ReportCriteria& cr
 }
 
 int rpt_calc_weekly_flag(int argc, char** argv) {
-  if (!frame_args_ok(argc, argv, "TX")) return -1;
-  const int code = frame_function_code(argv[2]);
-  if (code == 849) return 0;
-  if (batch_code(code)) {
-    if (argc < 5) return -1;
-    const std::string stage = argv[4];
-    return stage == "0" ? 0 : stage == "1" ? 1 : -1;
-  }
-  const int report = code & 0x0F;
-  if (code < 0 || code > 0xFF || report < 1 || report > 9) return -1;
-  if ((code & 0xF0) == 0x10) return 0;
-  if ((code & 0xF0) == 0x20) return 1;
-  return -1;
+  StockCommand command;
+  return rpt_stock_command(argc, argv, command) ? command.weekly : -1;
 }
 
 int reportcalc_main(int argc, char** argv) {

@@ -3,6 +3,7 @@
 
 #include "common/text_format.h"
 #include "platform/tables/numeric_text.h"
+#include "programs/stockreports/report_screens.h"
 
 namespace {
 
@@ -40,6 +41,5 @@ int rpt_field_blank(const TableFieldRef& field) {
 std::string rpt_weight_text(std::string_view field_text) {
   const std::string text(field_text);
   if (txt_find_text("**", text.c_str()) >= 0) return "**";
-  char out[kPercentTextBytes];
-  return txt_percent_text(0, static_cast<float>(num_val(text) * 0.01), out);
+  return rpt_scaled_percent(num_val(text), 0);
 }

@@ -28,8 +28,13 @@ struct BatchProgram {
   std::vector<const char*> printed_titles = {};
 };
 const BatchProgram kBatchPrograms[] = {
-    {"QRMMOD3", false},   // stock reports
-    {"QRMMOD3A", false},  // group and sector reports
+    {"QRMMOD3", true,  // stock reports
+     {"Vantor Analysis Report", "Volatility Report for", "Action List for",
+      "Weighted Action List for"}},
+    {"QRMMOD3A", true,  // group and sector reports
+     {" Daily Group Analysis Report for ", " Daily Sector Analysis Report for ",
+      "Group Breakout Analysis Report for ", " Weekly Group Analysis Report for Week Ending ",
+      " Weekly Sector Analysis Report for Week Ending "}},
     {"QRMMOD3F", false},  // mutual fund report
     {"QRMMOD3H", false},  // Market Log
     {"QRMMOD3C", true},  {"QRMMOD3D", true}, {"QRMMOD3E", true},

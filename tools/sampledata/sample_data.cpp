@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -15,6 +16,7 @@
 #include "common/market_calendar.h"
 #include "market/ticker_name.h"
 #include "tools/sampledata/sample_files.h"
+#include "tools/sampledata/sample_fundamentals.h"
 #include "tools/sampledata/sample_lists.h"
 #include "tools/sampledata/sample_named.h"
 #include "tools/sampledata/sample_portfolios.h"
@@ -171,6 +173,38 @@ bool write_price_file(const SampleTicker& t, const std::vector<SampleDay>& days,
   return sd_write_new_file(std::string(kSampleDirectories[1]) + "\\" + t.ticker + ".DTA", image);
 }
 
+// The group report cases: GBRK and SBRK close through a flat support line on
+// the data date; MFND is a fund group even without funds.
+constexpr const char* kBreakoutGroup = "GBRK";
+constexpr const char* kBreakoutSector = "SBRK";
+constexpr const char* kFundGroup = "MFND";
+
+// Every earlier close stays above a flat line from the first day with data;
+// the last close falls below it. False when the days are too few.
+bool break_support(std::vector<SampleDay>& days, TrendlineSet& set) {
+  SampleDay* first = nullptr;
+  SampleDay* last = nullptr;
+  double lowest = 0;
+  for (SampleDay& d : days) {
+    if (!d.has_data) continue;
+    if (last && (lowest == 0 || last->prices.close < lowest)) lowest = last->prices.close;
+    if (!first) first = &d;
+    last = &d;
+  }
+  if (!last || lowest <= 0 || first == last) return false;
+  const double level = std::floor(lowest * 97.0) / 100.0;
+  const double close = std::floor(level * 95.0) / 100.0;
+  last->prices.close = close;
+  last->prices.low = close;
+  last->prices.open = std::max(last->prices.open, close);
+  last->prices.high = std::max(last->prices.high, last->prices.open);
+  set = TrendlineSet{};
+  set.lines[0].first = {first->day, static_cast<float>(level)};
+  set.lines[0].second = {static_cast<int16_t>(first->day + (last->day - first->day) / 2),
+                         static_cast<float>(level)};
+  return true;
+}
+
 // Groups of stock members, a fund group, sectors of group members, each with
 // its group file.
 bool write_groups(SampleRandom& r, const SampleOptions& o, const Span& span,
@@ -203,6 +237,15 @@ bool write_groups(SampleRandom& r, const SampleOptions& o, const Span& span,
     g.name = g.symbol + " Market Sector";
     lists.groups.push_back(g);
   }
+  if (o.group_report_cases) {
+    SampleGroup g{kBreakoutGroup, "Breakout Industry Group", 'G',
+                  stocks.empty() ? std::vector<std::string>{} : pick_members(stocks, 6)};
+    const std::vector<std::string>& fund_source = funds.empty() ? stocks : funds;
+    SampleGroup m{kFundGroup, "Fund Group", 'M',
+                  fund_source.empty() ? std::vector<std::string>{} : pick_members(fund_source, 5)};
+    SampleGroup s{kBreakoutSector, "Breakout Market Sector", 'S', {kBreakoutGroup, kFundGroup}};
+    for (SampleGroup* c : {&g, &m, &s}) lists.groups.push_back(*c);
+  }
   // One group of each further type: a user group, a 'B' group (the group
   // calculation passes it over) and an 'A' group of member groups.
   if (o.groups > 0 && !stocks.empty()) {
@@ -217,6 +260,7 @@ bool write_groups(SampleRandom& r, const SampleOptions& o, const Span& span,
     a.name = a.symbol + " Group of Groups";
     for (SampleGroup* g : {&u, &b, &a}) lists.groups.push_back(*g);
   }
+  if (o.fundamentals) sd_add_master_sector(lists);
   // Stocks name their first industry group as second relative-strength symbol.
   std::set<std::string> named;
   for (const SampleGroup& g : lists.groups) {
@@ -236,9 +280,18 @@ bool write_groups(SampleRandom& r, const SampleOptions& o, const Span& span,
     const SampleGroup& g = lists.groups[i];
     WalkStyle style{100, 80, 100000, 5000000, false};
     auto days = walk(r, span, span.first_day, span.data_date, 100 * kUnit, 'D', style);
+    const bool case_group = o.group_report_cases &&
+                            (g.symbol == kBreakoutGroup || g.symbol == kBreakoutSector ||
+                             g.symbol == kFundGroup);
+    TrendlineSet breakdown;
+    const bool breaks = case_group && g.symbol != kFundGroup && break_support(days, breakdown);
     FileImage image = sd_group_file_image(g, span.first_day, span.data_date, days);
-    // Every other group carries a support line, as the group editor draws them.
-    if (i % 2 == 0) add_support_line(days, 1, image);
+    if (breaks)
+      trl_encode_points(1, breakdown, std::span<uint8_t>(image.data(), 512),
+                        std::span<uint8_t>(image.data() + 512, 512));
+    else if (i % 2 == 0 && !case_group)
+      // Every other group carries a support line, as the group editor draws them.
+      add_support_line(days, 1, image);
     if (!sd_write_new_file(std::string(kSampleDirectories[3]) + "\\" + g.symbol + ".IDD", image))
       return false;
   }
@@ -372,9 +425,12 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
   std::vector<std::string> stocks, funds;
   if (o.group_cases)
     for (const char* t : {"GNPX", "NOPX", "ZSS", "ORPH"}) used.insert(t);
+  if (o.group_report_cases)
+    for (const char* t : {kBreakoutGroup, kBreakoutSector, kFundGroup}) used.insert(t);
   if (o.named_tickers)
     for (const char* t : {"LIN", "ST7", "ST8", "INACT", "FUND", "NOFILE", "UPX", "DNX", "JUMP", "TRL"})
       used.insert(t);
+  if (o.fundamentals) sd_reserve_fundamentals_names(used);
   // Indices first, so their names are taken.
   struct IndexSeed { const char* ticker; const char* name; int64_t start; uint32_t volume; };
   const IndexSeed indices[3] = {{"INDU", "Dow Jones Industrial Average", 3800, 250000000},
@@ -453,6 +509,7 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
   }
   if (!sd_write_lists(lr, lists, error)) return 1;
   if (o.portfolios && !sd_write_portfolios(lists, error)) return 1;
+  if (o.fundamentals && !sd_write_fundamentals(o.seed, lists, error)) return 1;
   if (!write_period_files()) {
     error = "cannot write the period files";
     return 1;
@@ -503,6 +560,7 @@ int sd_generate(const SampleOptions& o, std::string& error) {
     here.groups = std::max(here.groups, 1);
     here.sectors = std::max(here.sectors, 1);
     if (here.report_request.empty()) here.report_request = std::string(27, 'Y');
+    here.report_codes = true;  // the stock reports select by them
   }
   if (!o.messages_dir.empty()) here.messages_dir = (old / o.messages_dir).string();
   int rc = generate_here(here, target.string(), error);

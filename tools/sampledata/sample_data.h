@@ -15,12 +15,17 @@ struct SampleOptions {
   // The named test tickers LIN, ST7, ST8, INACT, FUND, NOFILE, UPX, DNX,
   // JUMP and TRL; weekly puts ST7 and ST8 13 and 14 days before the report date.
   bool named_tickers = false, named_weekly = false;
+  // GBRK and SBRK breaking down through their support line on the data
+  // date, and the fund group MFND (also without funds).
+  bool group_report_cases = false;
+  // The fundamentals files, the master sector ZALL and the scan files in SCAN\.
+  bool fundamentals = false;
   std::string messages_dir;  // the built .MSG files; empty: none copied
   // The report request line; empty: no report directory files written.
   std::string report_request;
   // A directory for the whole report batch: at least one active fund, one
-  // 'G' group and one sector with members, whatever the other counts, and
-  // every report requested unless a request is given.
+  // 'G' group and one sector with members, whatever the other counts, user
+  // report codes, and every report requested unless a request is given.
   bool report_batch = false;
   std::string report_flags = "NNYNN";  // the five report options of QRMCOMM.IDX
   // ORVPARMS.IDX: printer type and the printer check option.

@@ -7,6 +7,7 @@
 #include "common/text_format.h"
 #include "platform/tables/tests/table_test_env.h"
 #include "programs/stockreports/report_columns.h"
+#include "programs/stockreports/stockreports_main.h"
 
 namespace {
 
@@ -63,4 +64,37 @@ TEST_F(ReportRoutines, JoinedColumnsBlankFieldsWeightsAndTextSearch) {
   tbl_put_text(urc, " SP");
   EXPECT_EQ(rpt_field_blank(urc), 0);
   EXPECT_EQ(rpt_join_columns(name, urc, 20), "Fieldname Co" + std::string(3, ' ') + "   SP");
+}
+
+TEST(RequestedReports, ScanDailyAndWeeklyPositions) {
+  struct Case {
+    int weekly;
+    std::string request;
+    std::vector<int> reports;  // in order, ending with -1
+  } cases[] = {
+      {0, "YNNNNNNNNYYY", {1, 10, -1}},
+      {0, "NNNNNNNNNYYNYYYYYYYYYYYY", {-1}},  // groups passed over, the scan ends at 12
+      {0, std::string(27, 'Y'), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, -1}},
+      {0, "yNNNNNNNX", {-1}},                 // only 'Y' selects
+      {1, std::string(16, 'N') + "YNNNNNNNY", {1, 9, -1}},
+      {1, "YYYYYYYYYYYYYYYY", {-1}},
+      {0, "Y", {1, -1}},                      // past the end reads 'N'
+      {0, "", {-1}},
+  };
+  for (const Case& c : cases) {
+    int position = 0;
+    std::vector<int> got;
+    for (int i = 0; i < 12; ++i) {
+      got.push_back(rpt_next_requested_report(position, c.weekly, c.request));
+      if (got.back() < 0) break;
+    }
+    EXPECT_EQ(got, c.reports) << c.request;
+  }
+  // The position is left one past the entry taken.
+  int position = 0;
+  EXPECT_EQ(rpt_next_requested_report(position, 0, "NNY"), 3);
+  EXPECT_EQ(position, 3);
+  position = 0;
+  EXPECT_EQ(rpt_next_requested_report(position, 1, std::string(20, 'N') + "Y"), 5);
+  EXPECT_EQ(position, 21);
 }

@@ -1,0 +1,50 @@
+// What the stock report modules share on the screen and on paper: the
+// titles with their dates, the common screen header, lines centred inside
+// the box, the printed lines and the texts of an empty list.
+#pragma once
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+inline constexpr char kNoTickerText[] = "(No ticker meets criteria.)";
+
+// prefix + "Week Ending " (weekly) + date + suffix.
+std::string rpt_dated_title(std::string_view prefix, int weekly, std::string_view date_text,
+                            std::string_view suffix = " ");
+
+// Colours of the report pages by role.
+int rpt_page_fg();
+int rpt_page_bg();
+
+// The common screen header: a cleared screen, the product line centred on
+// row 0, a style-3 box over rows 1-23 titled, the separator on row 4.
+void rpt_show_stock_header(std::string_view box_title);
+// Centred on a row inside the box, cut to the 78 columns within its edges.
+void rpt_center_in_box(int row, std::string_view text);
+// Rows inside the box (columns 1-78) cleared in the page colours.
+void rpt_clear_box_rows(int top, int bottom);
+// A text at a row and column, cut at column 78 (inside the box).
+void rpt_write_in_box(int row, int column, std::string_view text);
+
+// One body line: each text at its screen column (cut inside the box) or,
+// printing, placed as data at its paper column and the line printed.
+struct ColumnText {
+  std::string text;
+  int screen, paper;
+};
+void rpt_write_columns(int print, int row, std::initializer_list<ColumnText> columns);
+
+// Printed lines: the present print line ended (printed), a centred line,
+// and a blank line.
+void rpt_end_print_line();
+void rpt_print_centered_line(std::string_view text);
+void rpt_print_blank_line();
+
+// A double held to single precision: NaN 0, beyond the range the largest.
+float rpt_single(double value);
+// The whole-percent text of value times 0.01 (layout 0: three columns;
+// 1: four, negatives in parentheses in five).
+std::string rpt_scaled_percent(double value, int layout);
+
+// " **" above 97, " *" from `star_from` to 97, else nothing.
+const char* rpt_rating_marks(int rating, int star_from);
