@@ -21,7 +21,7 @@ void usage() {
                "                  [--report-request FLAGS] [--report-flags FLAGS]\n"
                "                  [--named-tickers | --named-weekly] [--report-codes]\n"
                "                  [--printer-type T] [--printer-check] [--portfolios]\n"
-               "                  [--group-report-cases] [--fundamentals]\n"
+               "                  [--group-report-cases] [--fundamentals] [--group-cases]\n"
                "                  [--master-sector N] [--access]\n");
 }
 
@@ -91,6 +91,10 @@ int main(int argc, char** argv) {
     }
     if (flag == "--portfolios") {
       o.portfolios = true;
+      continue;
+    }
+    if (flag == "--group-cases") {
+      o.group_cases = true;
       continue;
     }
     if (flag == "--access") {
