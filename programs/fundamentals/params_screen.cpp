@@ -13,7 +13,7 @@
 #include "common/screen.h"
 #include "common/screen_colors.h"
 #include "forms/entry_field.h"
-#include "forms/months_before.h"
+#include "common/months_before.h"
 #include "market/comm_settings.h"
 #include "market/params.h"
 #include "market/ticker_name.h"

@@ -1,6 +1,6 @@
 // The Fundamental Parameters screen driven by keys: what it shows, the
 // field rules and what it stores in FPARMS.IDX and QRMCOMM.IDX.
-#include "forms/months_before.h"
+#include "common/months_before.h"
 #include "programs/fundamentals/fund_params.h"
 #include "programs/fundamentals/params_screen.h"
 #include "programs/fundamentals/tests/fund_fixture.h"
