@@ -268,6 +268,14 @@ bool write_groups(SampleRandom& r, const SampleOptions& o, const Span& span,
     for (const std::string& m : g.members)
       if (named.insert(m).second && !sd_set_rs_symbols(m, "SPX", g.symbol)) return false;
   }
+  // After the relative-strength symbols: NOPX has no file to take one.
+  if (o.group_cases) {
+    std::vector<std::string> sectors;
+    for (const SampleGroup& g : lists.groups)
+      if (g.type == 'S' && sectors.size() < 2) sectors.push_back(g.symbol);
+    if (!stocks.empty()) lists.groups.push_back({"GNPX", "GNPX No Price File", 'G', {stocks[0], "NOPX"}});
+    if (!sectors.empty()) lists.groups.push_back({"ZSS", "ZSS Sector of Sectors", 'S', sectors});
+  }
   for (size_t i = 0; i < lists.groups.size(); ++i) {
     const SampleGroup& g = lists.groups[i];
     WalkStyle style{100, 80, 100000, 5000000, false};
@@ -285,6 +293,15 @@ bool write_groups(SampleRandom& r, const SampleOptions& o, const Span& span,
       // Every other group carries a support line, as the group editor draws them.
       add_support_line(days, 1, image);
     if (!sd_write_new_file(std::string(kSampleDirectories[3]) + "\\" + g.symbol + ".IDD", image))
+      return false;
+  }
+  if (o.group_cases && !stocks.empty()) {
+    // A group file the list does not know.
+    const SampleGroup orphan{"ORPH", "ORPH Orphan Group", 'G', {stocks[0]}};
+    WalkStyle style{100, 80, 100000, 5000000, false};
+    auto days = walk(r, span, span.first_day, span.data_date, 100 * kUnit, 'D', style);
+    if (!sd_write_new_file(std::string(kSampleDirectories[3]) + "\\ORPH.IDD",
+                           sd_group_file_image(orphan, span.first_day, span.data_date, days)))
       return false;
   }
   return true;
@@ -406,6 +423,8 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
   lists.data_date = span.data_date;
   lists.first_day = span.first_day;
   std::vector<std::string> stocks, funds;
+  if (o.group_cases)
+    for (const char* t : {"GNPX", "NOPX", "ZSS", "ORPH"}) used.insert(t);
   if (o.group_report_cases)
     for (const char* t : {kBreakoutGroup, kBreakoutSector, kFundGroup}) used.insert(t);
   if (o.named_tickers)

@@ -33,6 +33,10 @@ struct SampleOptions {
   bool printer_check = false;
   // Generated stocks get user report codes by sd_report_code (else blank).
   bool report_codes = false;
+  // The group maintenance cases: a sector ZSS of the first two generated
+  // sectors, a group GNPX holding NOPX (a stock without a price file), and
+  // a group file ORPH.IDD without a group list record.
+  bool group_cases = false;
 };
 
 // The user report code of the n-th generated stock (from 0), in turn "SP",

@@ -21,7 +21,7 @@ void usage() {
                "                  [--report-request FLAGS] [--report-flags FLAGS]\n"
                "                  [--named-tickers | --named-weekly] [--report-codes]\n"
                "                  [--printer-type T] [--printer-check] [--portfolios]\n"
-               "                  [--group-report-cases] [--fundamentals]\n");
+               "                  [--group-report-cases] [--fundamentals] [--group-cases]\n");
 }
 
 bool read_number(const char* text, long long lo, long long hi, long long& out) {
@@ -90,6 +90,10 @@ int main(int argc, char** argv) {
     }
     if (flag == "--portfolios") {
       o.portfolios = true;
+      continue;
+    }
+    if (flag == "--group-cases") {
+      o.group_cases = true;
       continue;
     }
     if (i + 1 >= argc) {
