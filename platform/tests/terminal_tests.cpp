@@ -23,6 +23,20 @@ namespace {
 
 constexpr int kKeys = 9;
 
+// Waits for the child to end while draining the pty: closing the master
+// first would hang up a child still writing its last bytes.
+int wait_child(pid_t pid, int master) {
+  int status = 0;
+  for (int i = 0; i < 400; ++i) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    pollfd fd = {master, POLLIN, 0};
+    char buf[4096];
+    if (poll(&fd, 1, 25) > 0 && (fd.revents & POLLIN) && read(master, buf, sizeof buf) <= 0) break;
+  }
+  waitpid(pid, &status, 0);
+  return status;
+}
+
 // In the child: takes the pty as its terminal, draws every code once, then
 // reports the keys and whether line editing is back after closing.
 [[noreturn]] void run_child(int report) {
@@ -44,25 +58,6 @@ constexpr int kKeys = 9;
   uint8_t canonical = tcgetattr(0, &modes) == 0 && (modes.c_lflag & ICANON) ? 1 : 0;
   if (write(report, &canonical, 1) != 1) _exit(3);
   _exit(0);
-}
-
-// The child's wait status. Its terminal stays open (and drained) until it
-// ended: closing the master first hangs up a child still restoring modes.
-int wait_then_close(pid_t pid, int master) {
-  int status = 0;
-  pid_t ended = 0;
-  for (int i = 0; i < 200 && ended == 0; ++i) {
-    ended = waitpid(pid, &status, WNOHANG);
-    pollfd fd = {master, POLLIN, 0};
-    if (ended == 0 && poll(&fd, 1, 50) > 0 && (fd.revents & POLLIN)) {
-      char buf[4096];
-      const ssize_t drained = read(master, buf, sizeof buf);
-      (void)drained;
-    }
-  }
-  close(master);
-  if (ended == 0) waitpid(pid, &status, 0);
-  return status;
 }
 
 TEST(Terminal, ReadsRawKeysDrawsGlyphsAndRestoresModes) {
@@ -104,8 +99,9 @@ TEST(Terminal, ReadsRawKeysDrawsGlyphsAndRestoresModes) {
       reported.append(buf, static_cast<size_t>(n));
     }
   }
+  int status = wait_child(pid, master);
+  close(master);
   close(pipe_fds[0]);
-  const int status = wait_then_close(pid, master);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   ASSERT_EQ(reported.size(), kKeys * 2u + 1);
@@ -246,8 +242,9 @@ TEST(Terminal, SmallTerminalShowsMessageHoldsKeysAndRedrawsWhenEnlarged) {
   EXPECT_EQ(child.reported, "adb");
 
   close(go_fds[1]);
+  int status = wait_child(child.pid, child.master);
+  close(child.master);
   close(child.report);
-  const int status = wait_then_close(child.pid, child.master);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }

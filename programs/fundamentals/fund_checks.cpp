@@ -6,7 +6,7 @@
 
 #include "common/date_texts.h"
 #include "common/message_pager.h"
-#include "forms/months_before.h"
+#include "common/months_before.h"
 #include "market/params.h"
 #include "market/price_history.h"
 #include "market/ticker_name.h"
