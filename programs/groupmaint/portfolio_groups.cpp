@@ -79,7 +79,8 @@ void grp_portfolio_members(const std::vector<PositionRecord>& positions, Portfol
 
 int grp_build_portfolio_group(GroupRun& run, std::string_view account, std::string_view name,
                               const PortfolioMembers& members, int mode) {
-  const std::string symbol = "$" + std::string(account);
+  std::string symbol = "$";
+  symbol += account;
   if (members.over_limit && run.log_lines)
     log_append(kUpdateGroupLog, 1, symbol, run.current, "More than maximum allowable - some ignored");
   const DayNumber first = members.has_positions ? members.earliest : run.current;

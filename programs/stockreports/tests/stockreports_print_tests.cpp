@@ -5,6 +5,7 @@
 #include <set>
 
 #include "programs/stockreports/tests/stockreports_test_env.h"
+#include "testsupport/testsupport.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ TEST_F(StockReportPages, ListsOfExactlyOnePage) {
 TEST_F(StockReportPages, VolatilityBudgetPagesOnScreenAndPaper) {
   std::vector<StockFieldTexts> records;
   for (int i = 0; i < 60; ++i)
-    records.push_back({{"TICKER", "V" + std::to_string(100 + i)},
+    records.push_back({{"TICKER", numbered("V", 100 + i)},
                        {"WT_VOL", std::to_string(99 - i)}, {"VOL_C", "5"}});
   records.push_back({{"TICKER", "FAIL"}, {"WT_VOL", "99"}, {"VOL_C", "-3"}});
   records.push_back({{"TICKER", "NOVOL"}, {"WT_VOL", "99"}});
