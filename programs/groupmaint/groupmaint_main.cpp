@@ -11,6 +11,7 @@
 #include "programs/groupmaint/access_screen.h"
 #include "programs/groupmaint/compute_screen.h"
 #include "programs/groupmaint/group_reorganize.h"
+#include "programs/groupmaint/list_editor.h"
 #include "programs/groupmaint/rs_settings.h"
 
 int groupmaint_main(int argc, char** argv) {
@@ -22,6 +23,9 @@ int groupmaint_main(int argc, char** argv) {
   prm_read_params(0);
   scr_cursor_shape(1, 0, 0);
   switch (frame_function_code(argv[2])) {
+    case FC_GROUP_LIST:
+      grp_list_editor();
+      break;
     case FC_REORGANIZE_GROUP_LIST:
       grp_reorganize_list();
       break;
