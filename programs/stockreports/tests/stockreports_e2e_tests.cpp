@@ -313,6 +313,17 @@ TEST_F(StockReportRuns, WeeklyReportsComeFromTheWeeklySet) {
   EXPECT_NE(shots[0].rows[1].find(" Vantor Analysis Report for Week Ending "), std::string::npos);
   EXPECT_EQ(body_rows(shots[0], 8, 22), vantor_pages(rows)[0]);
   EXPECT_EQ(start_lines(r.log).back(), "QRM T 33");
+  const std::pair<const char*, const char*> others[] = {
+      {"34", " Volatility Report for Week Ending "},
+      {"37", " Weekly Action List for "},
+      {"38", " Weekly Weighted Action List for "}};
+  for (const auto& [code, title] : others) {
+    const RunResult other = run({"T", code}, "ESC");
+    const std::vector<Snapshot> shown = waits(other);
+    ASSERT_EQ(shown.size(), 1u) << code;
+    EXPECT_NE(shown[0].rows[code[1] == '4' ? 1 : 0].find(title), std::string::npos) << code;
+    EXPECT_EQ(start_lines(other.log).back(), std::string("QRM T ") + code);
+  }
 }
 
 TEST_F(StockReportRuns, ViewerKeys) {
