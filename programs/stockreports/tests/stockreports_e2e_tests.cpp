@@ -175,13 +175,6 @@ class StockReportRuns : public StockReportsEnv {
     EXPECT_EQ(starts[3], std::string("QRMMOD3 T ") + code);
     EXPECT_EQ(starts[4], std::string("QRM T ") + code);
   }
-  std::vector<Snapshot> waits(const RunResult& r) {
-    std::vector<Snapshot> out;
-    for (const Snapshot& s : parse_snapshots(r.log))
-      if (s.event == "key") out.push_back(s);
-    return out;
-  }
-  static int beeps(const RunResult& r) { return count_of(r.log, "=== beep 500 4\n"); }
 };
 
 }  // namespace

@@ -17,14 +17,6 @@ class StockReportPages : public StockReportsEnv {
     EXPECT_EQ(start_lines(r.log).back(), "QRMMOD3B X 912 1");
     return printed();
   }
-  // The key snapshots of an interactive run.
-  std::vector<Snapshot> waits(const RunResult& r) {
-    std::vector<Snapshot> out;
-    for (const Snapshot& s : parse_snapshots(r.log))
-      if (s.event == "key") out.push_back(s);
-    return out;
-  }
-  static int beeps(const RunResult& r) { return count_of(r.log, "=== beep 500 4\n"); }
 };
 
 const std::vector<StockFieldTexts> kVolatility = {
