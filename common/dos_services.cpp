@@ -1,6 +1,8 @@
 // DOS and BIOS services on the platform layer.
 #include "common/dos_services.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <map>
 
@@ -8,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/paths.h"
 #include "platform/printer.h"
 #include "platform/process.h"
 #include "platform/speaker.h"
@@ -207,6 +210,13 @@ uint8_t* sys_get_dta() { return g_dta; }
 int sys_set_dta(uint8_t* address) {
   g_dta = address ? address : g_default_dta;
   return 0;
+}
+
+int sys_file_exists(std::string_view path) {
+  // A find-first would take a wildcard as any name.
+  if (path.empty() || path.find_first_of("*?") != std::string_view::npos) return 0;
+  struct stat st;
+  return ::stat(plat_host_path(path).c_str(), &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
 }
 
 int sys_file_size(std::string_view path, int32_t& size) {

@@ -32,6 +32,9 @@ int sys_find_first(std::string_view path, int attributes, uint8_t* buffer);
 int sys_find_next(uint8_t* buffer);
 uint8_t* sys_get_dta();
 int sys_set_dta(uint8_t* address);
+// 1 when the name is an existing file (not a directory), its name matched
+// regardless of case; a name with '*' or '?' never exists.
+int sys_file_exists(std::string_view path);
 int sys_file_size(std::string_view path, int32_t& size);
 int sys_dos_version(int& major, int& minor);
 // Free bytes of the drive holding the path (0 current directory).

@@ -27,16 +27,12 @@ namespace {
 constexpr int kNewFileBlocks = 5;
 constexpr int kMemberListBytes = 400;
 
-struct Field {
-  int offset, width;
-};
+using Field = HeaderFieldPlace;
 // Group header texts [1] to [4], and the member list.
 constexpr Field kGroupFields[] = {{0, 0}, {0, 5}, {5, 35}, {40, 1}, {41, 1}};
 constexpr int kGroupMembersOffset = 90;
 constexpr int kGroupRsOffset = 53;
-// Stock header texts [1] to [11].
-constexpr Field kStockFields[] = {{0, 0},  {0, 8},  {8, 35},  {43, 1}, {44, 1}, {45, 1},
-                                  {46, 2}, {48, 6}, {54, 1},  {55, 1}, {56, 8}, {64, 3}};
+constexpr const HeaderFieldPlace (&kStockFields)[12] = px_stock_header_fields;
 constexpr int kStockRsOffset = 80;
 constexpr int kRsWidth = 8;
 
@@ -203,6 +199,10 @@ int write_day(WriterCache& cache, bool group, PriceFile* file, int force, DayNum
 }
 
 }  // namespace
+
+const HeaderFieldPlace px_stock_header_fields[12] = {{0, 0},  {0, 8},  {8, 35}, {43, 1},
+                                                     {44, 1}, {45, 1}, {46, 2}, {48, 6},
+                                                     {54, 1}, {55, 1}, {56, 8}, {64, 3}};
 
 int px_create_group_file(PriceFile& file, const HeaderFieldTexts& texts) {
   std::string name, path;

@@ -16,6 +16,13 @@ struct HeaderFieldTexts {
   const char* text[12] = {};
 };
 
+// Where a text of the descriptor stands in a header block.
+struct HeaderFieldPlace {
+  int offset, width;
+};
+// Stock header texts [1] to [11] (entry 0 unused).
+extern const HeaderFieldPlace px_stock_header_fields[12];
+
 // Creates the group's .IDD in the group directory (an existing one is
 // emptied) as blocks 1 to 5, zeros but for the header. `file` is left open,
 // ready for px_write_group_day and px_close. 0, -1 for a symbol that cannot

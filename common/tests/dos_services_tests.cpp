@@ -69,6 +69,23 @@ TEST(DosServices, FindFirstNextAndFileSize) {
   std::filesystem::current_path(old);
 }
 
+TEST(DosServices, FileExistsTakesOneNameInAnyCase) {
+  reset_platform();
+  TempDir dir;
+  ScopedCwd cwd(dir.path);
+  write_file(dir.file("AXB.DTA"), "1");
+  std::filesystem::create_directory(dir.file("SCAN"));
+  write_file(dir.file("SCAN/orvfund.dat"), "1");
+  const struct {
+    const char* path;
+    int exists;
+  } cases[] = {
+      {"AXB.DTA", 1}, {"axb.dta", 1}, {"A*.DTA", 0}, {"AX?.DTA", 0}, {"*.*", 0},
+      {"ABC.DTA", 0}, {"SCAN", 0},    {"SCAN\\ORVFUND.DAT", 1},    {"", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sys_file_exists(c.path), c.exists) << c.path;
+}
+
 TEST(DosServices, ElapsedThroughMidnight) {
   int h, m, s, hs;
   const double* secs = dt_elapsed(23, 59, 59, 90, 0, 0, 0, 10, h, m, s, hs);

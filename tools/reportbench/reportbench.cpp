@@ -2,10 +2,13 @@
 // active, current stocks against a pass that only reads their price files;
 // with --group, QRMMOD3A's daily group calculation over 10,000 stocks, 1,000
 // groups and 50 sectors against reading the price and group files; with
+// --batch the whole unattended report batch over 10,000 stocks (or the
+// sizes given), run on a fresh directory and again, against reading the
+// price files.
 // --stock-reports, QRMMOD3 printing reports 1, 2, 5 and 6 without line
 // limits over 10,000 stocks against reading the table and their indexes.
 // Usage: reportbench [--sizes N,N...] [--keep DIR] | --group [--keep DIR]
-//        | --stock-reports [--keep DIR]
+//        | --batch [--sizes N,N...] [--keep DIR] | --stock-reports [--keep DIR]
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -120,6 +123,71 @@ int group_bench(const fs::path& bin, const std::string& keep) {
   return 0;
 }
 
+// Programs of the batch that may not be built yet: the recording stand-in
+// then answers the driver with the value the program resumes it with.
+struct StandIn {
+  const char* program;
+  std::vector<std::pair<const char*, const char*>> stage_resumes;
+};
+const StandIn kStandIns[] = {
+    {"QRMMOD3", {{"0", "1"}, {"1", "2"}}},
+    {"QRMMOD3A", {{"3", "5"}, {"4", "5"}, {"5", "6"}, {"6", "6"}}},
+    {"QRMMOD3F", {{"2", "3"}, {"3", "3"}}},
+    {"QRMMOD3H", {{"6", "7"}, {"7", "7"}}},
+};
+
+// The unattended batch with every family stale, then again with what it computed.
+int batch_bench(const fs::path& bin, int n, const std::string& keep) {
+  const fs::path dir = keep.empty() ? fs::temp_directory_path() / ("reportbench_batch_" + std::to_string(getpid()))
+                                    : fs::path(keep) / ("batch" + std::to_string(n));
+  SampleOptions o;
+  o.dir = dir.string();
+  o.seed = 7;
+  o.stocks = n;
+  o.days = 400;
+  o.end_year = 1995, o.end_month = 1, o.end_day = 4;
+  o.all_current = true;
+  o.report_batch = true;
+  o.report_flags = "NNNNN";
+  std::string error;
+  if (sd_generate(o, error) != 0) {
+    std::fprintf(stderr, "reportbench: %s\n", error.c_str());
+    return 1;
+  }
+  std::string env = "ORV_SCREEN=/dev/null ORV_KEYS= ORV_CLOCK='1995-01-05 10:00:00' "
+                    "ORV_PRINTER='" + (dir / "PRINTER.TXT").string() + "' ";
+  std::string stand_ins;
+  for (const char* p : {"QRMMOD3B", "QRMMOD3C", "QRMMOD3D", "QRMMOD3E", "QRMMOD3G", "QRMMOD6A"})
+    fs::create_symlink(bin / p, dir / p);
+  for (const StandIn& s : kStandIns) {
+    if (fs::exists(bin / s.program)) {
+      fs::create_symlink(bin / s.program, dir / s.program);
+      continue;
+    }
+    fs::create_symlink(bin / "standin_recorder", dir / s.program);
+    stand_ins += std::string(" ") + s.program;
+    for (const auto& [stage, resume] : s.stage_resumes)
+      env += std::string("ORV_STANDIN_") + s.program + "_" + stage + "='QRMMOD3B.EXE X 914 " +
+             resume + "' ";
+  }
+  const std::vector<fs::path> files = price_files(dir);
+  read_all(files);  // warm the cache
+  const auto t0 = std::chrono::steady_clock::now();
+  read_all(files);
+  const double read = seconds_since(t0);
+  const std::string command = "cd '" + dir.string() + "' && " + env +
+                              "./QRMMOD3B X 913 a b c >/dev/null 2>&1";
+  std::printf("stocks %d, stand-ins:%s\n", n, stand_ins.empty() ? " none" : stand_ins.c_str());
+  std::printf("%8s %12s %12s %8s\n", "run", "s batch", "s read", "ratio");
+  for (const char* run : {"fresh", "again"}) {
+    const double batch = seconds_of(command);
+    std::printf("%8s %12.3f %12.3f %8.1f\n", run, batch, read, batch / read);
+    std::fflush(stdout);
+  }
+  if (keep.empty()) fs::remove_all(dir);
+  return 0;
+}
+
 // The stock reports program printing four reports from a computed set.
 int stock_reports_bench(const fs::path& bin, const std::string& keep) {
   const fs::path dir = keep.empty() ? fs::temp_directory_path() /
@@ -180,14 +248,17 @@ int stock_reports_bench(const fs::path& bin, const std::string& keep) {
 int main(int argc, char** argv) {
   std::vector<int> sizes = {1000, 10000};
   std::string keep;
-  bool group = false, stock_reports = false;
+  bool group = false, batch = false, sized = false, stock_reports = false;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
     if (flag == "--group") {
       group = true;
+    } else if (flag == "--batch") {
+      batch = true;
     } else if (flag == "--stock-reports") {
       stock_reports = true;
     } else if (flag == "--sizes" && i + 1 < argc) {
+      sized = true;
       sizes.clear();
       for (const char* s = argv[++i]; *s;) {
         sizes.push_back(std::atoi(s));
@@ -201,6 +272,12 @@ int main(int argc, char** argv) {
   const fs::path bin = self_dir();
   if (group) return group_bench(bin, keep);
   if (stock_reports) return stock_reports_bench(bin, keep);
+  if (batch) {
+    if (!sized) sizes = {10000};
+    for (int n : sizes)
+      if (batch_bench(bin, n, keep) != 0) return 1;
+    return 0;
+  }
   std::printf("%8s %14s %14s %8s\n", "stocks", "s/ticker calc", "s/ticker read", "ratio");
   for (int n : sizes) {
     const fs::path dir = keep.empty() ? fs::temp_directory_path() / ("reportbench_" + std::to_string(n) + "_" + std::to_string(getpid()))

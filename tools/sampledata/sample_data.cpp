@@ -16,6 +16,7 @@
 #include "common/market_calendar.h"
 #include "market/ticker_name.h"
 #include "tools/sampledata/sample_files.h"
+#include "tools/sampledata/sample_fundamentals.h"
 #include "tools/sampledata/sample_lists.h"
 #include "tools/sampledata/sample_named.h"
 #include "tools/sampledata/sample_portfolios.h"
@@ -259,12 +260,21 @@ bool write_groups(SampleRandom& r, const SampleOptions& o, const Span& span,
     a.name = a.symbol + " Group of Groups";
     for (SampleGroup* g : {&u, &b, &a}) lists.groups.push_back(*g);
   }
+  if (o.fundamentals) sd_add_master_sector(lists);
   // Stocks name their first industry group as second relative-strength symbol.
   std::set<std::string> named;
   for (const SampleGroup& g : lists.groups) {
     if (g.type != 'G') continue;
     for (const std::string& m : g.members)
       if (named.insert(m).second && !sd_set_rs_symbols(m, "SPX", g.symbol)) return false;
+  }
+  // After the relative-strength symbols: NOPX has no file to take one.
+  if (o.group_cases) {
+    std::vector<std::string> sectors;
+    for (const SampleGroup& g : lists.groups)
+      if (g.type == 'S' && sectors.size() < 2) sectors.push_back(g.symbol);
+    if (!stocks.empty()) lists.groups.push_back({"GNPX", "GNPX No Price File", 'G', {stocks[0], "NOPX"}});
+    if (!sectors.empty()) lists.groups.push_back({"ZSS", "ZSS Sector of Sectors", 'S', sectors});
   }
   for (size_t i = 0; i < lists.groups.size(); ++i) {
     const SampleGroup& g = lists.groups[i];
@@ -283,6 +293,15 @@ bool write_groups(SampleRandom& r, const SampleOptions& o, const Span& span,
       // Every other group carries a support line, as the group editor draws them.
       add_support_line(days, 1, image);
     if (!sd_write_new_file(std::string(kSampleDirectories[3]) + "\\" + g.symbol + ".IDD", image))
+      return false;
+  }
+  if (o.group_cases && !stocks.empty()) {
+    // A group file the list does not know.
+    const SampleGroup orphan{"ORPH", "ORPH Orphan Group", 'G', {stocks[0]}};
+    WalkStyle style{100, 80, 100000, 5000000, false};
+    auto days = walk(r, span, span.first_day, span.data_date, 100 * kUnit, 'D', style);
+    if (!sd_write_new_file(std::string(kSampleDirectories[3]) + "\\ORPH.IDD",
+                           sd_group_file_image(orphan, span.first_day, span.data_date, days)))
       return false;
   }
   return true;
@@ -404,11 +423,14 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
   lists.data_date = span.data_date;
   lists.first_day = span.first_day;
   std::vector<std::string> stocks, funds;
+  if (o.group_cases)
+    for (const char* t : {"GNPX", "NOPX", "ZSS", "ORPH"}) used.insert(t);
   if (o.group_report_cases)
     for (const char* t : {kBreakoutGroup, kBreakoutSector, kFundGroup}) used.insert(t);
   if (o.named_tickers)
     for (const char* t : {"LIN", "ST7", "ST8", "INACT", "FUND", "NOFILE", "UPX", "DNX", "JUMP", "TRL"})
       used.insert(t);
+  if (o.fundamentals) sd_reserve_fundamentals_names(used);
   // Indices first, so their names are taken.
   struct IndexSeed { const char* ticker; const char* name; int64_t start; uint32_t volume; };
   const IndexSeed indices[3] = {{"INDU", "Dow Jones Industrial Average", 3800, 250000000},
@@ -487,6 +509,7 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
   }
   if (!sd_write_lists(lr, lists, error)) return 1;
   if (o.portfolios && !sd_write_portfolios(lists, error)) return 1;
+  if (o.fundamentals && !sd_write_fundamentals(o.seed, lists, error)) return 1;
   if (!write_period_files()) {
     error = "cannot write the period files";
     return 1;
@@ -537,6 +560,7 @@ int sd_generate(const SampleOptions& o, std::string& error) {
     here.groups = std::max(here.groups, 1);
     here.sectors = std::max(here.sectors, 1);
     if (here.report_request.empty()) here.report_request = std::string(27, 'Y');
+    here.report_codes = true;  // the stock reports select by them
   }
   if (!o.messages_dir.empty()) here.messages_dir = (old / o.messages_dir).string();
   int rc = generate_here(here, target.string(), error);

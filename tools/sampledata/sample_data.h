@@ -18,12 +18,14 @@ struct SampleOptions {
   // GBRK and SBRK breaking down through their support line on the data
   // date, and the fund group MFND (also without funds).
   bool group_report_cases = false;
+  // The fundamentals files, the master sector ZALL and the scan files in SCAN\.
+  bool fundamentals = false;
   std::string messages_dir;  // the built .MSG files; empty: none copied
   // The report request line; empty: no report directory files written.
   std::string report_request;
   // A directory for the whole report batch: at least one active fund, one
-  // 'G' group and one sector with members, whatever the other counts, and
-  // every report requested unless a request is given.
+  // 'G' group and one sector with members, whatever the other counts, user
+  // report codes, and every report requested unless a request is given.
   bool report_batch = false;
   std::string report_flags = "NNYNN";  // the five report options of QRMCOMM.IDX
   // ORVPARMS.IDX: printer type and the printer check option.
@@ -31,6 +33,10 @@ struct SampleOptions {
   bool printer_check = false;
   // Generated stocks get user report codes by sd_report_code (else blank).
   bool report_codes = false;
+  // The group maintenance cases: a sector ZSS of the first two generated
+  // sectors, a group GNPX holding NOPX (a stock without a price file), and
+  // a group file ORPH.IDD without a group list record.
+  bool group_cases = false;
 };
 
 // The user report code of the n-th generated stock (from 0), in turn "SP",

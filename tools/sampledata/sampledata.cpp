@@ -21,7 +21,7 @@ void usage() {
                "                  [--report-request FLAGS] [--report-flags FLAGS]\n"
                "                  [--named-tickers | --named-weekly] [--report-codes]\n"
                "                  [--printer-type T] [--printer-check] [--portfolios]\n"
-               "                  [--group-report-cases]\n");
+               "                  [--group-report-cases] [--fundamentals] [--group-cases]\n");
 }
 
 bool read_number(const char* text, long long lo, long long hi, long long& out) {
@@ -72,6 +72,10 @@ int main(int argc, char** argv) {
       o.group_report_cases = true;
       continue;
     }
+    if (flag == "--fundamentals") {
+      o.fundamentals = true;
+      continue;
+    }
     if (flag == "--report-codes") {
       o.report_codes = true;
       continue;
@@ -86,6 +90,10 @@ int main(int argc, char** argv) {
     }
     if (flag == "--portfolios") {
       o.portfolios = true;
+      continue;
+    }
+    if (flag == "--group-cases") {
+      o.group_cases = true;
       continue;
     }
     if (i + 1 >= argc) {

@@ -1,10 +1,17 @@
 // Price texts and months back from a day.
-#include "forms/price_text.h"
+#include "common/price_text.h"
 
-#include "forms/months_before.h"
-#include "market/tests/market_fixture.h"
+#include <gtest/gtest.h>
 
-using PriceTextTest = MarketTest;
+#include <string>
+
+#include "common/months_before.h"
+#include "common/tests/screen_capture.h"
+#include "testsupport/testsupport.h"
+
+struct PriceTextTest : ::testing::Test {
+  void SetUp() override { reset_platform(); }
+};
 
 TEST_F(PriceTextTest, ValuesAndErrors) {
   struct Case {

@@ -1,5 +1,5 @@
 // Price text parsing.
-#include "forms/price_text.h"
+#include "common/price_text.h"
 
 #include <string>
 

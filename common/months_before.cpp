@@ -1,5 +1,5 @@
 // Months back from a day number.
-#include "forms/months_before.h"
+#include "common/months_before.h"
 
 DayNumber dt_months_before(DayNumber day, int months) {
   int d = 0, m = 0, y = 0;
