@@ -4,8 +4,7 @@
 // groups and 50 sectors against reading the price and group files; with
 // --batch the whole unattended report batch over 10,000 stocks (or the
 // sizes given), run on a fresh directory and again, against reading the
-// price files.
-// --stock-reports, QRMMOD3 printing reports 1, 2, 5 and 6 without line
+// price files; with --stock-reports, QRMMOD3 printing reports 1, 2, 5 and 6 without line
 // limits over 10,000 stocks against reading the table and their indexes.
 // Usage: reportbench [--sizes N,N...] [--keep DIR] | --group [--keep DIR]
 //        | --batch [--sizes N,N...] [--keep DIR] | --stock-reports [--keep DIR]
