@@ -34,6 +34,7 @@ const MenuFunction kMenuFunctions[] = {
     {"QRMMOD3A.EXE", 850, "Group Trendline Breakout Report"},
     {"QRMMOD3G.EXE", 880, "Index mutual fund report"},
     {"QRMMOD3B.EXE", 912, "Report batch: output the selected reports"},
+    {"QRMMOD3H.EXE", 896, "Market Log"},
 };
 
 const int kMenuFunctionCount = sizeof kMenuFunctions / sizeof kMenuFunctions[0];
