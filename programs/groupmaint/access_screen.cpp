@@ -1,4 +1,5 @@
 // Compute Access Index: the screen, its four choices and the run.
+#include "programs/groupmaint/group_files.h"
 #include "programs/groupmaint/access_screen.h"
 
 #include <fcntl.h>
@@ -42,13 +43,6 @@ EntryField g_fields[FIELDS] = {
 bool yes(Field f) { return g_fields[f].value[0] == 'Y'; }
 
 std::string access_path() { return std::string(prm_directory(DIR_TICKER)) + kAccessFileName; }
-
-bool file_exists(const std::string& path) {
-  const int fd = plat_open(path, O_RDONLY);
-  if (fd < 0) return false;
-  plat_close(fd);
-  return true;
-}
 
 void draw_screen(DayNumber current, const AccessFileDays& file) {
   gm_clear_and_frame(0, 15, 3, 77, " Compute Access Index ");
@@ -165,29 +159,23 @@ int acc_ask_range(int& mode, DayNumber& first, DayNumber& last, bool& recompute,
         break;
       case FIRST: {
         DayNumber d;
-        if (!gm_parse_date(f.value, d)) {
-          snd_beep();
-          break;
-        }
+        if (!gm_take_date(f, d)) break;
         d = gm_trading_on_or_after(d);
         if (d < file.first) d = file.first;
         if (d > file.last) d = file.last;
         from = d;
-        gm_set_value(f, dt_serial_to_text(d));
+        gm_show_date(f, d);
         field = LAST;
         break;
       }
       case LAST: {
         DayNumber d;
-        if (!gm_parse_date(f.value, d)) {
-          snd_beep();
-          break;
-        }
+        if (!gm_take_date(f, d)) break;
         d = gm_trading_on_or_before(d);
         if (d > file.last) d = file.last;
         if (d < from) d = from;
         to = d;
-        gm_set_value(f, dt_serial_to_text(d));
+        gm_show_date(f, d);
         field = ask();
         break;
       }
@@ -232,7 +220,7 @@ void acc_index_screen() {
   sys_get_date(year, month, day, weekday);
   cfg_expected_data_day(dt_serial_of_date(day, month, year), current, previous, intraday);
   AccessFileDays file;
-  if (file_exists(access_path())) {
+  if (grp_path_exists(access_path())) {
     AccessFile f;
     DayNumber complete = 0;
     if (acc_open(current, file.first, file.last, complete, f) != 0) return;

@@ -1,5 +1,6 @@
 // The group list editor: the entry line's five fields, the window, the
 // member editor, storing and deleting records with their group files.
+#include "programs/groupmaint/group_files.h"
 #include "programs/groupmaint/list_editor.h"
 
 #include <cstdlib>
@@ -78,22 +79,6 @@ void show(Editing& e) {
 bool has_members(const Editing& e) { return grp_member_count(e.record.members) > 0; }
 bool skips_type(const Editing& e) { return e.type_at_load == 'M' && has_members(e); }
 
-bool stock_file_exists(const std::string& symbol) {
-  PriceFile f;
-  std::memcpy(f.ticker, symbol.data(), std::min<size_t>(symbol.size(), 8));
-  if (px_open_stock_header(f, 1) != 0) return false;
-  px_close(f, 0, 0);
-  return true;
-}
-
-bool group_file_exists(const std::string& symbol) {
-  PriceFile f;
-  std::memcpy(f.ticker, symbol.data(), std::min<size_t>(symbol.size(), 8));
-  if (px_open(f, 1, PX_GROUP_ONLY) != 0) return false;
-  px_close(f, 0, 0);
-  return true;
-}
-
 // The record buffers from the fields, ready to store.
 void collect(Editing& e) {
   GroupListRecord& r = e.record;
@@ -109,7 +94,7 @@ void collect(Editing& e) {
 int save_group_file(const Editing& e) {
   HeaderFieldTexts texts;
   grp_record_texts(e.record, texts);
-  if (!group_file_exists(e.record.symbol)) {
+  if (!grp_group_file_exists(e.record.symbol)) {
     PriceFile f;
     if (int rc = px_create_group_file(f, texts)) return rc;
     return px_close(f, 0, 0);
@@ -127,7 +112,7 @@ bool symbol_entered(Editing& e, ListWindow& w) {
       return false;
     }
   if (!px_ticker_is_valid(symbol)) return false;
-  if (stock_file_exists(symbol)) {
+  if (grp_stock_file_exists(symbol)) {
     msg_show(kStockFileHelp);
     return false;
   }

@@ -1,4 +1,5 @@
 // The list editor's window of records on the group list.
+#include "programs/groupmaint/group_files.h"
 #include "programs/groupmaint/list_window.h"
 
 #include <cstring>
@@ -15,13 +16,6 @@ namespace {
 constexpr int kListSlot = 0;
 
 // The record of a key; false when it is not in the list.
-bool get(std::string_view key, GroupListRecord& r) {
-  char text[KF_TEXT_SIZE] = {};
-  std::memcpy(text, key.data(), std::min<size_t>(key.size(), KF_MAX_KEY));
-  if (!text[0]) return false;
-  return ml_call(kListSlot, 0, 'G', text, r) > 0;
-}
-
 // The record next to a key in key order (after or before it).
 bool neighbour(std::string_view key, bool after, GroupListRecord& r) {
   char text[KF_TEXT_SIZE] = {};
@@ -34,7 +28,7 @@ void paint(int line, const GroupListRecord& r) { grp_paint_record(kListTop + lin
 
 void paint_key(int line, std::string_view key) {
   GroupListRecord r{};
-  if (get(key, r)) paint(line, r);
+  if (grp_get_record(key, r) > 0) paint(line, r);
 }
 
 void blank(int line) {
@@ -81,7 +75,7 @@ void lst_win_fill(ListWindow& w, std::string_view key) {
   if (key.empty()) {
     have = ml_call(kListSlot, 0, 'F', text, r) > 0;
   } else {
-    have = get(key, r) || neighbour(key, true, r);
+    have = grp_get_record(key, r) > 0 || neighbour(key, true, r);
   }
   while (have && w.count < kWindowLines) {
     w.keys[w.count] = r.symbol;

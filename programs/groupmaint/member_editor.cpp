@@ -1,4 +1,5 @@
 // The member editor: slots, cursor moves, checks of typed members.
+#include "programs/groupmaint/group_files.h"
 #include "programs/groupmaint/member_editor.h"
 
 #include <cctype>
@@ -22,17 +23,6 @@ namespace {
 constexpr int kOwnSymbolHelp = 17, kNoStockHelp = 18, kNoGroupHelp = 19, kDuplicateHelp = 20,
               kNotFundHelp = 40;
 constexpr int kLeft = 11, kRight = 66, kPerRow = 5, kRows = 10;
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 struct Slots {
   std::string text[GROUP_MEMBER_SLOTS];
@@ -63,25 +53,25 @@ int member_file(std::string_view member, bool group, char& type) {
 std::string check(const Slots& s, int at, char group_type, std::string_view own,
                   const std::string& typed) {
   const bool sector = group_type == 'S' || group_type == 'A';
-  if (sector && upper(typed) == upper(own)) {
+  if (sector && grp_upper(typed) == grp_upper(own)) {
     msg_show(kOwnSymbolHelp);
     return "";
   }
   char security = 0;
-  std::string kept = upper(typed);
+  std::string kept = grp_upper(typed);
   if (!member_file(typed, sector, security)) {
     if (sector) {
       msg_show(kNoGroupHelp);
       return "";
     }
     msg_show(kNoStockHelp);
-    kept = lower(typed);
+    kept = grp_lower(typed);
   } else if (group_type == 'M' && security != 'M') {
     msg_show(kNotFundHelp);
     return "";
   }
   for (int k = 0; k < s.count; ++k)
-    if (k != at && upper(s.text[k]) == upper(kept)) {
+    if (k != at && grp_upper(s.text[k]) == grp_upper(kept)) {
       msg_show(kDuplicateHelp);
       return "";
     }

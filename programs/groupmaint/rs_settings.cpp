@@ -1,4 +1,5 @@
 // Set RS Indicators: the screen, the clearing walk and the hierarchy walk.
+#include "programs/groupmaint/group_files.h"
 #include "programs/groupmaint/rs_settings.h"
 
 #include <cctype>
@@ -43,24 +44,10 @@ EntryField g_fields[FIELDS] = {
 bool sector_type(char t) { return t == 'S' || t == 'A'; }
 bool group_type(char t) { return t == 'G' || t == 'B' || t == 'M' || t == 'U'; }
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 std::string trimmed(const char* text) {
   std::string s = text;
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
-}
-
-int get_record(std::string_view symbol, GroupListRecord& record) {
-  char key[KF_TEXT_SIZE] = {};
-  std::memcpy(key, symbol.data(), std::min<size_t>(symbol.size(), KF_MAX_KEY));
-  if (!key[0]) return 0;
-  record = GroupListRecord{};
-  return ml_call(kListSlot, 0, 'G', key, record);
 }
 
 void show_ticker(std::string_view ticker) {
@@ -77,14 +64,6 @@ void show_group(const GroupListRecord& r) {
 
 void show_answer(Field f) {
   gm_value(g_fields[f].row, g_fields[f].column, g_fields[f].value[0] == 'Y' ? "Yes" : "No ");
-}
-
-bool group_file_exists(std::string_view symbol) {
-  PriceFile g;
-  std::memcpy(g.ticker, symbol.data(), std::min<size_t>(symbol.size(), 8));
-  if (px_open(g, 1, PX_GROUP_ONLY) != 0) return false;
-  px_close(g, 0, 0);
-  return true;
 }
 
 }  // namespace
@@ -106,14 +85,14 @@ int rs_set_one(RsWalk& walk, std::string_view parent, std::string_view symbol, i
 
 int rs_set_tree(RsWalk& walk, std::string_view parent, std::string_view symbol) {
   GroupListRecord record;
-  if (get_record(symbol, record) <= 0) {
+  if (grp_get_record(symbol, record) <= 0) {
     show_ticker(symbol);
     return rs_set_one(walk, parent, symbol, PX_STOCK_FIRST);
   }
   const char type = record.type[0];
   if (!sector_type(type) && !group_type(type)) return 0;  // other letters are passed over
   // Met again (a cycle): only its own relationship.
-  if (!walk.entered.insert(upper(symbol)).second) return rs_set_one(walk, parent, symbol, PX_GROUP_ONLY);
+  if (!walk.entered.insert(grp_upper(symbol)).second) return rs_set_one(walk, parent, symbol, PX_GROUP_ONLY);
   show_group(record);
   char members[kMemberListBytes];
   std::memcpy(members, record.members, kMemberListBytes);
@@ -126,7 +105,7 @@ int rs_set_tree(RsWalk& walk, std::string_view parent, std::string_view symbol) 
     rc = rs_set_tree(walk, symbol, member);
     if (!rc) rc = rs_set_one(walk, parent, symbol, PX_GROUP_ONLY);
   }
-  if (!parent.empty()) get_record(parent, record);
+  if (!parent.empty()) grp_get_record(parent, record);
   return rc;
 }
 
@@ -202,7 +181,7 @@ int rs_settings_screen() {
     switch (field) {
       case MASTER:
         if (!f.value[0]) gm_set_value(f, "ZALL");
-        if (!group_file_exists(f.value)) {
+        if (!grp_group_file_exists(f.value)) {
           msg_show(kNoMasterHelp);
           break;
         }
