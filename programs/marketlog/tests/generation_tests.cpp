@@ -334,3 +334,21 @@ TEST_F(Generation, OldLogKeptWhenStoppedOrNotWritten) {
   EXPECT_FALSE(std::filesystem::exists(log_path()));
   EXPECT_EQ(read_file(w + "/REPORTS/market.log").size(), 1024u);
 }
+
+TEST_F(Generation, ControlTableLackingAFieldGivesNoPercentages) {
+  generate_with(1);
+  start();
+  sys_batch_run = 1;  // the binding's reports wait no longer than a batch dialog
+  // RPT_DATE and the WAL counts without WAL_TOT.
+  const int t = rpt_create_table(rpt_stock_file_path(0, STOCK_FILE_CONTROL), kStockSummaryFields, 4);
+  ASSERT_GE(t, 0);
+  rpt_bind_summary_fields();
+  tbl_append_blank();
+  tbl_put_date(rpt_summary_refs.rpt_date, kDataDate);
+  tbl_put_number(rpt_summary_refs.wal_up, 57);
+  tbl_put_number(rpt_summary_refs.wal_dn, 143);
+  ASSERT_EQ(tbl_close(t), 0);
+  ASSERT_EQ(mlog_generate(kToday, header, lines), 0);
+  for (int16_t v : {header.wal_up, header.wal_down, header.us_up, header.us_down}) EXPECT_EQ(v, -1);
+  EXPECT_NE(read_file(w + "/screen.log").find("WAL_TOT"), std::string::npos);
+}
