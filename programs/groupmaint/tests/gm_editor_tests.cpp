@@ -9,6 +9,7 @@
 #include "common/date_texts.h"
 #include "platform/printer.h"
 #include "programs/groupmaint/tests/gm_fixture.h"
+#include "testsupport/testsupport.h"
 
 namespace fs = std::filesystem;
 
@@ -168,7 +169,7 @@ TEST_F(Editor, PrintChoicesAndLeavingUnchanged) {
 }
 
 TEST_F(Editor, StoredRecordBeforeAFullWindowRefillsIt) {
-  for (int i = 0; i < 20; ++i) list_record("W" + std::to_string(10 + i), 'G', kJan4, {});
+  for (int i = 0; i < 20; ++i) list_record(numbered("W", 10 + i), 'G', kJan4, {});
   // Down the window, then a record that sorts before its first line.
   RunResult r = run("PGDN A A ENTER ENTER ENTER ENTER 0 1 0 4 9 5 ENTER ESC");
   const auto shots = parse_snapshots(r.log);

@@ -158,7 +158,7 @@ TEST_F(StockReportPages, VolatilityBudgetPagesOnScreenAndPaper) {
     for (size_t l = 6; l < page.size(); ++l) listed.push_back(page[l].substr(5, 8));
   }
   ASSERT_EQ(listed.size(), 60u);
-  for (int i = 0; i < 60; ++i) EXPECT_EQ(listed[i], "V" + std::to_string(100 + i) + "    ");
+  for (int i = 0; i < 60; ++i) EXPECT_EQ(listed[i], numbered("V", 100 + i) + "    ");
   EXPECT_EQ(pages[1][1].substr(71), "Page 2  ");
 
   // A budget of 20: 16 and 4 lines on screen, 20 on paper.
