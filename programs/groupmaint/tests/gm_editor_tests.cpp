@@ -88,6 +88,10 @@ TEST_F(Editor, NewGroupWithItsMembers) {
   for (int at : {47, 49, 51}) EXPECT_EQ(word("ABC.IDD", at), kJan4) << at;
   EXPECT_EQ(b.substr(90, 4), std::string("IBM\0", 4));
   EXPECT_EQ(b.substr(98, 4), std::string("xyz\0", 4));
+  // Without data it goes again without a question.
+  r = run("A B C CTRL-BKSP ESC");
+  EXPECT_FALSE(fs::exists(data_path(DIR_GROUP, "ABC.IDD")));
+  EXPECT_EQ(record("ABC").symbol[0], 0);
 }
 
 TEST_F(Editor, RefusedSymbols) {
@@ -155,7 +159,7 @@ TEST_F(Editor, PrintChoicesAndLeavingUnchanged) {
   EXPECT_EQ(start_lines(r.log), (std::vector<std::string>{"QRMMOD2B T 544", "QRM T 544 0"}));
   EXPECT_EQ(bytes("GRPLIST.DAT"), before);
   const std::string printer = dir.file("printer.out");
-  r = run("CTRL-P g ESC ESC", {{"ORV_PRINTER", printer}});
+  r = run("CTRL-P b ESC ESC", {{"ORV_PRINTER", printer}});
   const auto shots = parse_snapshots(r.log);
   ASSERT_GE(shots.size(), 2u);
   const Snapshot& menu = shots[1];
@@ -165,6 +169,7 @@ TEST_F(Editor, PrintChoicesAndLeavingUnchanged) {
   const std::string out = read_file(printer);
   EXPECT_EQ(out.substr(0, 2), "\x1b@");
   EXPECT_NE(out.find("Group/Sector List for 01/04/95"), std::string::npos);
+  EXPECT_GT(out.find("Stock Exception List for 01/04/95"), out.find("Group/Sector List for"));
   EXPECT_EQ(out.back(), '\f');
 }
 
