@@ -21,7 +21,7 @@ void usage() {
                "                  [--report-request FLAGS] [--report-flags FLAGS]\n"
                "                  [--named-tickers | --named-weekly] [--report-codes]\n"
                "                  [--printer-type T] [--printer-check] [--portfolios]\n"
-               "                  [--group-report-cases] [--fundamentals]\n");
+               "                  [--group-report-cases] [--fundamentals] [--named-funds]\n");
 }
 
 bool read_number(const char* text, long long lo, long long hi, long long& out) {
@@ -66,6 +66,10 @@ int main(int argc, char** argv) {
     if (flag == "--named-tickers" || flag == "--named-weekly") {
       o.named_tickers = true;
       o.named_weekly = o.named_weekly || flag == "--named-weekly";
+      continue;
+    }
+    if (flag == "--named-funds") {
+      o.named_funds = true;
       continue;
     }
     if (flag == "--group-report-cases") {
