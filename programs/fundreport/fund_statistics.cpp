@@ -91,18 +91,22 @@ int16_t rpt_period_return(double& percent, int a, int b, const float* series, in
   return 1;
 }
 
+void rpt_dense_ranks(const double* values, int count, int16_t* ranks) {
+  std::vector<double> distinct(values, values + count);
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  for (int i = 0; i < count; ++i)
+    ranks[i] = static_cast<int16_t>(
+        std::lower_bound(distinct.begin(), distinct.end(), values[i]) - distinct.begin() + 1);
+}
+
 void rpt_change_ranks(const float* rs, int16_t ranks[kRankWeeks]) {
   double changes[kRankWeeks];
   for (int s = 0; s < kRankWeeks; ++s) {
     const double before = rs[kFirstRankDay + s], after = rs[kFirstRankDay + s + 1];
     changes[s] = before == 0 ? 0.0 : (after - before) / before;
   }
-  std::vector<double> distinct(changes, changes + kRankWeeks);
-  std::sort(distinct.begin(), distinct.end());
-  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-  for (int s = 0; s < kRankWeeks; ++s)
-    ranks[s] = static_cast<int16_t>(
-        std::lower_bound(distinct.begin(), distinct.end(), changes[s]) - distinct.begin() + 1);
+  rpt_dense_ranks(changes, kRankWeeks, ranks);
 }
 
 double rpt_rank_correlation(const int16_t* a, const int16_t* b, int count) {

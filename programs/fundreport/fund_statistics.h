@@ -30,7 +30,10 @@ int16_t rpt_weekly_volatility(const float* close, int a, int b, double& volatili
 // else over b - a weeks). 0 when no week is left.
 int16_t rpt_period_return(double& percent, int a, int b, const float* series, int annualise);
 
-// Dense ranks (1 for the smallest) of the 52 changes of a day-indexed
+// Dense ranks: 1 for the smallest value, the same rank for equal values,
+// one more for each larger distinct value.
+void rpt_dense_ranks(const double* values, int count, int16_t* ranks);
+// The dense ranks of the 52 changes of a day-indexed
 // relative strength from day index 113 to 164.
 void rpt_change_ranks(const float* rs, int16_t ranks[kRankWeeks]);
 

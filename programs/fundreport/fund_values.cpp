@@ -57,6 +57,10 @@ double rpt_round_cents(double value) {
   return std::trunc((value >= 0 ? value + 0.005 : value - 0.005) * 100.0) * 0.01;
 }
 
+std::string rpt_rcc_text(double rho) {
+  return rpt_fit_right(whole_text((rho >= 0 ? rho + 0.0005 : rho - 0.0005) * 1000.0), kRccWidth);
+}
+
 std::string rpt_fit_right(const std::string& text, int width) {
   if (static_cast<int>(text.size()) > width) return std::string(width, '*');
   return std::string(width - text.size(), ' ') + text;
@@ -65,8 +69,7 @@ std::string rpt_fit_right(const std::string& text, int width) {
 void rpt_compute_fund_values(const FundInputs& in, FundValues& out) {
   out = FundValues{};
   if (in.comparison) {
-    const double rho = rank_correlation(in);
-    out.rcc = rpt_fit_right(whole_text((rho >= 0 ? rho + 0.0005 : rho - 0.0005) * 1000.0), kRccWidth);
+    out.rcc = rpt_rcc_text(rank_correlation(in));
   }
 
   int a = 0, b = 0;

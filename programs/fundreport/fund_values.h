@@ -32,6 +32,8 @@ void rpt_compute_fund_values(const FundInputs& in, FundValues& out);
 
 // Rounded to two decimals, half away from zero.
 double rpt_round_cents(double value);
+// RCC: the coefficient x 1000 rounded half away from zero to a whole.
+std::string rpt_rcc_text(double rho);
 // The text right-aligned in `width` columns; asterisks filling them when it
 // is wider.
 std::string rpt_fit_right(const std::string& text, int width);

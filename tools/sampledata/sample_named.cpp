@@ -175,9 +175,12 @@ bool sd_write_named_funds(DayNumber first_day, DayNumber data_date,
   std::vector<DayNumber> span_days;
   for (int d = first_day; d <= data_date; ++d)
     if (trading(d)) span_days.push_back(static_cast<DayNumber>(d));
-  all.push_back(fund("ALT", [newest_week, span_days](int i, int) {
+  Named alt = fund("ALT", [newest_week, span_days](int i, int) {
     return (newest_week - ind_calendar_week(span_days[i])) % 2 == 0 ? 10.0 : 12.5;
-  }));
+  });
+  alt.t.name = "Alternating Income Fund";
+  alt.report_code = "FUNDS";
+  all.push_back(alt);
   Named fa = fund("FA", walk(3));
   fa.rs_first = "SPX";
   fa.rs_second = "FB";
