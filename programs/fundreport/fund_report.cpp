@@ -72,7 +72,10 @@ std::string rpt_fund_var_text(double risk) {
 }
 
 void rpt_show_fund_report_header(std::string_view date_text, const ReportCriteria& criteria) {
-  rpt_show_stock_header(" " + dated_title(date_text) + " ");
+  std::string title = " ";
+  title += dated_title(date_text);
+  title += ' ';
+  rpt_show_stock_header(title);
   rpt_center_in_box(2, rpt_fund_criteria_line(criteria));
   rpt_write_in_box(3, 2, "Ticker  Name");
   rpt_write_in_box(3, 35, "URC       VAR  Return   Vol   RS  RCC Grade");

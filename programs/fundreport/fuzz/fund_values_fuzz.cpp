@@ -59,6 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const float s = in.next<float>();
     comparison[i] = std::isfinite(s) ? s : 0.0f;
   }
+  // Mostly the year of the newest week, as a pass takes it, so that the
+  // periods are met.
+  if (!(flags & 4)) inputs.year = rpt_fund_year(dates[kFundWeeks - 1]);
   inputs.close = close.data();
   inputs.date = dates.data();
   inputs.market = market.data();
