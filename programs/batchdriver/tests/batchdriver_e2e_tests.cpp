@@ -379,3 +379,67 @@ TEST_F(Driver, AccessIndexAfterTheBatch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Driver, PortfolioStandInWritesOrKeepsTheControlTable) {
+  make_batch_dir(work, kWednesday);
+  link_program(work, "QRMMOD6A");
+  link_program(work, "standin_recorder", "QRMMOD3B");
+  const std::string control = work + "/REPORTS/CQRMPFT.DBF";
+  const std::string request = request_with({12});
+  auto control_date = [&](const char* clock, bool& intraday) {
+    InWorkDir in(work, clock);
+    DayNumber day = 0;
+    std::string text;
+    double cost = -1, gain = -1;
+    if (pft_read_control(text, cost, gain) == 0) day = dt_text_to_serial(text);
+    EXPECT_EQ(cost, 0);
+    EXPECT_EQ(gain, 0);
+    const int t = tbl_open(pft_file_path(PFT_FILE_CONTROL));
+    pft_bind_control_fields();
+    intraday = t >= 0 && tbl_logical(pft_control_refs.intraday);
+    return day;
+  };
+
+  struct Case {
+    const char* clock;
+    bool intraday;
+  } cases[] = {
+      {kThursdayClock, false},
+      // The data date is today and the market is open.
+      {"1995-01-04 11:00:00", true},
+  };
+  for (const Case& c : cases) {
+    RunOptions options;
+    options.clock = c.clock;
+    RunResult r = run_program(work, "QRMMOD6A", {"X", "912", request, "7"}, options);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(start_lines(r.log), (std::vector<std::string>{"QRMMOD6A X 912 " + request + " 7",
+                                                            "QRMMOD3B X 912 8"}));
+    bool intraday = false;
+    EXPECT_EQ(control_date(c.clock, intraday), dt_serial_of_date(4, 1, 1995)) << c.clock;
+    EXPECT_EQ(intraday, c.intraday) << c.clock;
+  }
+
+  // The output stage keeps what is there, the record untouched.
+  const std::string before = read_file(control);
+  RunOptions options;
+  options.clock = kThursdayClock;
+  RunResult keep = run_program(work, "QRMMOD6A", {"T", "913", request, "8"}, options);
+  EXPECT_EQ(start_lines(keep.log).back(), "QRMMOD3B T 913 8");
+  EXPECT_EQ(read_file(control), before);
+
+  const std::vector<std::vector<std::string>> refused = {
+      {}, {"X", "912", request}, {"X", "912", request, "6"}, {"Q", "912", request, "7"},
+      {"D", "912", request, "7"}, {"T", "911", request, "7"}, {"T", "915", request, "8"}};
+  for (const auto& words : refused) {
+    RunResult r = run_program(work, "QRMMOD6A", words, options);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.output, kRefusal);
+    EXPECT_EQ(start_lines(r.log).size(), 1u);
+  }
+  EXPECT_EQ(read_file(control), before);
+}
+
+}  // namespace

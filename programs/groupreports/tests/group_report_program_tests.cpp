@@ -228,6 +228,16 @@ TEST_F(GroupReportProgram, MenuCodesComputeIndexAndShow) {
       EXPECT_EQ(shown(shots, "SBRK"), nullptr);  // no sector row
     }
   }
+  // Printing from the viewer ends it and goes back to the menu.
+  RunResult r = run({"T", "850"}, "P");
+  EXPECT_EQ(start_lines(r.log), (std::vector<std::string>{"QRMMOD3A T 850", "QRM T 850"}));
+  EXPECT_NE(read_file(printer).find("Group Breakout Analysis Report for 01/04/95"),
+            std::string::npos);
+  // A damaged index is no report to show: the table is computed again.
+  write_file(w + "/REPORTS/QRMGTRB.NDX", "damaged");
+  r = run({"T", "850"}, "ENTER ENTER ESC");
+  ASSERT_GE(start_lines(r.log).size(), 2u);
+  EXPECT_EQ(start_lines(r.log)[1], "QRMMOD3E T 850");
 }
 
 TEST_F(GroupReportProgram, BatchPassesPrintThroughTheRebuilder) {
