@@ -251,7 +251,9 @@ TEST_F(FundReportProgram, MenuViewerGeneratesAndPrints) {
     const std::string& line = page->rows[row];
     std::string ticker = line.substr(line.find(' ') + 1);
     order.push_back(ticker.substr(0, ticker.find(' ')));
-    if (order.back() == "ALT") EXPECT_EQ(column_of(line, "  -0.22 "), 42);
+    if (order.back() == "ALT") {
+      EXPECT_EQ(column_of(line, "  -0.22 "), 42);
+    }
   }
   EXPECT_EQ(order.back(), "FFLAT");
   const std::string& flat = page->rows[13];
