@@ -35,6 +35,8 @@ const MenuFunction kMenuFunctions[] = {
     {"QRMMOD3G.EXE", 880, "Index mutual fund report"},
     {"QRMMOD3B.EXE", 912, "Report batch: output the selected reports"},
     {"QRMMOD3H.EXE", 896, "Market Log"},
+    {"QRMMOD4A.EXE", 1713, "Fundamental Parameters"},
+    {"QRMMOD4A.EXE", 1716, "Clear Fundamental Data"},
 };
 
 const int kMenuFunctionCount = sizeof kMenuFunctions / sizeof kMenuFunctions[0];
