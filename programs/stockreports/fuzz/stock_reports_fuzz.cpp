@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "analysis/report_criteria.h"
@@ -108,8 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static char printer[80];
   static bool ready = false;
   if (!ready) {
-    char dir[] = "/tmp/orv_stock_reports_fuzz_XXXXXX";
+    static char dir[] = "/tmp/orv_stock_reports_fuzz_XXXXXX";
     if (!mkdtemp(dir) || chdir(dir) != 0) abort();
+    std::atexit([] { std::filesystem::remove_all(dir); });
     std::snprintf(printer, sizeof printer, "%s/printer.out", dir);
     setenv("ORV_SCREEN", "/dev/null", 1);
     setenv("ORV_PRINTER", printer, 1);
