@@ -50,6 +50,23 @@ std::string_view without_end(const char* buffer, int n) {
   return line;
 }
 
+// Opens a scan file for the loads: message 50 when it does not open.
+std::FILE* open_scan_file(std::string_view path) {
+  std::FILE* f = plat_fopen(path, "rb");
+  if (!f) msg_show(50);
+  return f;
+}
+
+// Reads lines until one holds the mark (at its position `at`): the line's
+// length, -1 at the end of the file, -2 when ESC was pressed.
+int read_to_mark(std::FILE* f, char* buffer, int size, std::string_view mark, size_t& at) {
+  for (int n; (n = blk_read_text_line(buffer, size, f)) >= 0;) {
+    if (kbd_escape_pressed()) return -2;
+    if ((at = without_end(buffer, n).find(mark)) != std::string_view::npos) return n;
+  }
+  return -1;
+}
+
 }  // namespace
 
 void fund_add_builtin_fields(FundFieldList& list) {
@@ -58,26 +75,14 @@ void fund_add_builtin_fields(FundFieldList& list) {
 }
 
 int fund_load_import_headings(FundFieldList& list, std::string_view path) {
-  std::FILE* f = plat_fopen(path, "rb");
-  if (!f) {
-    msg_show(50);
-    return -2;
-  }
+  std::FILE* f = open_scan_file(path);
+  if (!f) return -2;
   char buffer[kScanLineBytes];
-  int n;
-  size_t ticker = std::string_view::npos;
-  while ((n = blk_read_text_line(buffer, sizeof buffer, f)) >= 0) {
-    if (kbd_escape_pressed()) {
-      std::fclose(f);
-      return 0;
-    }
-    if ((ticker = without_end(buffer, n).find("TICKER")) != std::string_view::npos) break;
-  }
+  size_t ticker = 0;
+  const int n = read_to_mark(f, buffer, sizeof buffer, "TICKER", ticker);
   std::fclose(f);
-  if (n < 0) {
-    msg_show(51);
-    return 0;
-  }
+  if (n == -1) msg_show(51);
+  if (n < 0) return 0;
   const std::string_view line = without_end(buffer, n);
   const size_t date = line.find("DATE");
   auto skipped = [&](size_t i) {
@@ -97,24 +102,16 @@ int fund_load_import_headings(FundFieldList& list, std::string_view path) {
 }
 
 int fund_recognise_report_fields(FundFieldList& list, std::string_view path, std::string_view file_name) {
-  std::FILE* f = plat_fopen(path, "rb");
-  if (!f) {
-    msg_show(50);
-    return -2;
-  }
+  std::FILE* f = open_scan_file(path);
+  if (!f) return -2;
   char buffer[kScanLineBytes];
-  int n;
-  bool found = false;
-  while ((n = blk_read_text_line(buffer, sizeof buffer, f)) >= 0) {
-    if (kbd_escape_pressed()) {
-      std::fclose(f);
-      return 0;
-    }
-    if (std::string_view(buffer, static_cast<size_t>(n)).find('>') != std::string_view::npos) {
-      found = true;
-      break;
-    }
+  size_t mark = 0;
+  int n = read_to_mark(f, buffer, sizeof buffer, ">", mark);
+  if (n == -2) {
+    std::fclose(f);
+    return 0;
   }
+  const bool found = n >= 0;
   int met = 0;
   bool first = true;
   while (found && (n = blk_read_text_line(buffer, sizeof buffer, f)) >= 0) {
