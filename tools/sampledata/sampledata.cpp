@@ -21,7 +21,8 @@ void usage() {
                "                  [--report-request FLAGS] [--report-flags FLAGS]\n"
                "                  [--named-tickers | --named-weekly] [--report-codes]\n"
                "                  [--printer-type T] [--printer-check] [--portfolios]\n"
-               "                  [--group-report-cases] [--fundamentals] [--group-cases]\n");
+               "                  [--group-report-cases] [--fundamentals] [--group-cases]\n"
+               "                  [--master-sector N] [--access]\n");
 }
 
 bool read_number(const char* text, long long lo, long long hi, long long& out) {
@@ -96,6 +97,10 @@ int main(int argc, char** argv) {
       o.group_cases = true;
       continue;
     }
+    if (flag == "--access") {
+      o.access = true;
+      continue;
+    }
     if (i + 1 >= argc) {
       usage();
       return 2;
@@ -118,6 +123,7 @@ int main(int argc, char** argv) {
     else if (flag == "--groups") ok = read_number(value, 0, 10000, n), o.groups = static_cast<int>(n);
     else if (flag == "--sectors") ok = read_number(value, 0, 10000, n), o.sectors = static_cast<int>(n);
     else if (flag == "--days") ok = read_number(value, 2, 20000, n), o.days = static_cast<int>(n);
+    else if (flag == "--master-sector") ok = read_number(value, 1, 50, n), o.master_sector = static_cast<int>(n);
     else ok = false;
     if (!ok) {
       std::fprintf(stderr, "sampledata: bad argument %s %s\n", flag.c_str(), value);
