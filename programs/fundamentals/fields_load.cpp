@@ -168,23 +168,10 @@ struct LoadDialog {
   // The scan file name completed and checked: false keeps the cursor on it.
   bool check_name() {
     std::string name = f[kName].value;
-    const std::string extension = service == '@' ? ".DAT" : ".TXT";
-    const size_t dot = name.find('.');
-    if (dot == std::string::npos) {
-      if (name.size() > 8 || !fund_scan_name_is_valid(name)) {
-        msg_show(31);
-        return false;
-      }
-      name += extension;
-    } else if (name.size() < extension.size() || name.compare(name.size() - 4, 4, extension) != 0) {
-      return false;
-    }
-    std::strncpy(f[kName].value, name.c_str(), f[kName].width - 1u);
-    if (!fund_scan_name_is_valid(name) || !sys_file_exists(scan_path + name)) {
-      msg_show(31);
-      return false;
-    }
-    return true;
+    const int ok = fund_complete_scan_name(name, service, scan_path);
+    std::memset(f[kName].value, 0, f[kName].width);
+    std::memcpy(f[kName].value, name.data(), std::min<size_t>(name.size(), f[kName].width - 1u));
+    return ok == 1;
   }
   int after(int field) const {
     if (field == kLoad) return scan() ? kName : has_fields ? kMethod : kContinue;
