@@ -55,7 +55,7 @@ void set_from_field(FundamentalEntry& e, const FundField& f) {
   e.rank_order = ' ';
 }
 
-bool has_value(const FundField& f) { return f.scan_column >= 0 && f.current_value != kFundNoValue; }
+bool has_value(const FundField& f) { return f.scan_column >= 0 && f.has_value; }
 
 std::string stock_path(std::string_view ticker) {
   return px_file_name(prm_directory(DIR_TICKER), ticker, ".DTA");
