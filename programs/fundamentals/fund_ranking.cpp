@@ -173,7 +173,7 @@ int fund_is_price_field(std::string_view name) {
 int fund_rank_value(double value, double highest, double lowest, char direction) {
   if (!std::isfinite(value)) return -1;
   double s = 0.0;
-  if (highest != lowest) s = 999.0 - 999.0 * (value - lowest) / (highest - lowest);
+  if (highest != lowest) s = 999.0 - 999.0 * ((value - lowest) / (highest - lowest));
   if (direction == 'D') s = 999.0 - s;
   if (!std::isfinite(s)) return -1;
   return static_cast<int>(std::clamp(s, 0.0, 999.0));
@@ -259,7 +259,10 @@ void fund_rank_stock(RankRun& run, std::string_view ticker, std::string_view let
   double factor = 0;
   int handle = -1;
   // Only a storing pass writes: the others read a read-only file too.
-  if (fund_read_block(name, entries, block_date, handle, storing ? 1 : 0, split_date, factor) != 0) return;
+  if (fund_read_block(name, entries, block_date, handle, storing ? 1 : 0, split_date, factor, 0) != 0) return;
+  // Ranked by the adjusted values; the block keeps the stored ones.
+  FundEntryList adjusted = entries;
+  fund_split_adjust(adjusted, block_date, split_date, factor);
   bool had_entry = false;
   std::vector<std::string> missing;
   for (char letter : letters) {
@@ -275,7 +278,7 @@ void fund_rank_stock(RankRun& run, std::string_view ticker, std::string_view let
         continue;
       }
       had_entry = true;
-      double v = e->value;
+      double v = adjusted[static_cast<size_t>(e - entries.begin())].value;
       const bool price = fund_is_price_field(name_of(f));
       const int converted =
           price ? fund_price_ratio(name, v, upper(letter) ? 0 : 1, name_of(f), name_of(f) == "DIV-YIELD") : 0;

@@ -85,6 +85,14 @@ int fund_reset_source_stats(RankRun& run, char kind, char parent, std::string& s
 // The ratings of every active stock from its weighted ranks, spread over
 // 0-999 (through ORVRANK.XXX, deleted on every return). 1, or -4 stopped.
 int fund_rate_stocks(RankRun& run);
+// The pairs of the rank work file: tickers of 1-8 characters that name a
+// file, each with a finite raw rating; other lines are passed over.
+struct RatedStock {
+  std::string ticker;
+  double raw;
+};
+std::vector<RatedStock> fund_read_rank_file();
+
 // The weighted sum of the stock's ranks; -1 (and the rating -1 'N'
 // stored) when it has no rank of a weighted field.
 double fund_stock_raw_rating(RankRun& run, std::string_view ticker);

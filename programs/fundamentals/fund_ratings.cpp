@@ -59,15 +59,10 @@ struct WorkFile {
   }
 };
 
-struct Rated {
-  std::string ticker;
-  double raw;
-};
+}  // namespace
 
-// The pairs the work file holds: tickers of 1-8 characters that name a
-// file, each with a finite number.
-std::vector<Rated> read_back() {
-  std::vector<Rated> out;
+std::vector<RatedStock> fund_read_rank_file() {
+  std::vector<RatedStock> out;
   std::FILE* f = plat_fopen(kRankWorkFile, "rb");
   if (!f) return out;
   for (std::string line; dos_read_line(f, line);) {
@@ -83,8 +78,6 @@ std::vector<Rated> read_back() {
   std::fclose(f);
   return out;
 }
-
-}  // namespace
 
 void fund_store_rating(std::string_view ticker, int rating, char flag) {
   const std::string name(ticker);
@@ -187,7 +180,7 @@ int fund_rate_stocks(RankRun& run) {
 
   scr_blank_run(p.status_row, 20, 40);
   scr_write_at(p.status_row, 25, text_fg(), text_bg(), "Computing Fundamental Ratings...");
-  for (const Rated& rated : read_back()) {
+  for (const RatedStock& rated : fund_read_rank_file()) {
     double quotient = highest == lowest ? 999.0 : 999.0 * (rated.raw - lowest) / (highest - lowest);
     const int rating = static_cast<int>(std::clamp(quotient, 0.0, 999.0));
     fund_store_rating(rated.ticker, rating, 'Y');

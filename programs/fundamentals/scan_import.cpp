@@ -135,7 +135,8 @@ struct Run {
     DayNumber block_date = 0, split_date = 0;
     double factor = 0;
     int handle = -1;
-    if (fund_read_block(ticker, entries, block_date, handle, 1, split_date, factor) != 0) return;
+    // As stored: the entries go back into the block.
+    if (fund_read_block(ticker, entries, block_date, handle, 1, split_date, factor, 0) != 0) return;
     if (keep_date && !entries.empty())
       date = block_date;
     else if (date != block_date)
