@@ -37,6 +37,9 @@ struct SampleOptions {
   // sectors, a group GNPX holding NOPX (a stock without a price file), and
   // a group file ORPH.IDD without a group list record.
   bool group_cases = false;
+  // Named tickers that give the crossover, status, signal review and
+  // breakout reports lines, the breakouts over two screen pages.
+  bool stock_report_cases = false;
 };
 
 // The user report code of the n-th generated stock (from 0), in turn "SP",

@@ -21,7 +21,8 @@ void usage() {
                "                  [--report-request FLAGS] [--report-flags FLAGS]\n"
                "                  [--named-tickers | --named-weekly] [--report-codes]\n"
                "                  [--printer-type T] [--printer-check] [--portfolios]\n"
-               "                  [--group-report-cases] [--fundamentals] [--group-cases]\n");
+               "                  [--group-report-cases] [--fundamentals] [--group-cases]\n"
+               "                  [--stock-report-cases]\n");
 }
 
 bool read_number(const char* text, long long lo, long long hi, long long& out) {
@@ -90,6 +91,10 @@ int main(int argc, char** argv) {
     }
     if (flag == "--portfolios") {
       o.portfolios = true;
+      continue;
+    }
+    if (flag == "--stock-report-cases") {
+      o.stock_report_cases = true;
       continue;
     }
     if (flag == "--group-cases") {
