@@ -161,16 +161,13 @@ bool cycle(DayNumber current) {
         break;
       case FIRST: {
         DayNumber d;
-        if (!gm_parse_date(f.value, d)) {
-          snd_beep();
-          break;
-        }
+        if (!gm_take_date(f, d)) break;
         d = gm_trading_on_or_after(d);
         if (dates.loaded && d < dates.first) d = dates.first;
         if (d > current) d = current;
         if (last && d > last) d = last;
         first = d;
-        gm_set_value(f, dt_serial_to_text(d));
+        gm_show_date(f, d);
         field = LAST;
         break;
       }
@@ -184,7 +181,7 @@ bool cycle(DayNumber current) {
         if (d > current) d = current;
         if (d < first) d = first;
         last = d;
-        gm_set_value(f, dt_serial_to_text(d));
+        gm_show_date(f, d);
         field = ask();
         break;
       }

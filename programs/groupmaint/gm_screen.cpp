@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/date_texts.h"
+#include "common/dos_services.h"
 #include "common/market_calendar.h"
 #include "common/memory.h"
 #include "common/screen.h"
@@ -75,6 +76,14 @@ bool gm_parse_date(const char* text, DayNumber& day) {
   day = dt_text_to_serial(text);
   return day != 0 || std::strcmp(dt_serial_to_text(0), text) == 0;
 }
+
+bool gm_take_date(const EntryField& field, DayNumber& day) {
+  if (gm_parse_date(field.value, day)) return true;
+  snd_beep();
+  return false;
+}
+
+void gm_show_date(EntryField& field, DayNumber day) { gm_set_value(field, dt_serial_to_text(day)); }
 
 DayNumber gm_trading_on_or_after(DayNumber day) {
   long d = day;

@@ -48,6 +48,10 @@ bool gm_entered(int kind, int16_t code);
 void gm_set_value(EntryField& field, std::string_view text);
 // A date field's text: false unless it holds a whole date.
 bool gm_parse_date(const char* text, DayNumber& day);
+// The field's date, or a beep and false.
+bool gm_take_date(const EntryField& field, DayNumber& day);
+// Shows the day as the field's date text.
+void gm_show_date(EntryField& field, DayNumber day);
 // The trading day on or after / on or before the day.
 DayNumber gm_trading_on_or_after(DayNumber day);
 DayNumber gm_trading_on_or_before(DayNumber day);

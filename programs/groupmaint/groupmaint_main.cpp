@@ -8,8 +8,11 @@
 #include "common/screen.h"
 #include "market/keyed_file.h"
 #include "market/params.h"
+#include "programs/groupmaint/access_screen.h"
 #include "programs/groupmaint/compute_screen.h"
 #include "programs/groupmaint/group_reorganize.h"
+#include "programs/groupmaint/list_editor.h"
+#include "programs/groupmaint/rs_settings.h"
 
 int groupmaint_main(int argc, char** argv) {
   // Fewer than two words are refused too: the code word is read below.
@@ -20,11 +23,20 @@ int groupmaint_main(int argc, char** argv) {
   prm_read_params(0);
   scr_cursor_shape(1, 0, 0);
   switch (frame_function_code(argv[2])) {
+    case FC_GROUP_LIST:
+      grp_list_editor();
+      break;
     case FC_REORGANIZE_GROUP_LIST:
       grp_reorganize_list();
       break;
     case FC_COMPUTE_GROUP_INDICES:
       grp_compute_indices_screen();
+      break;
+    case FC_COMPUTE_ACCESS_INDEX:
+      acc_index_screen();
+      break;
+    case FC_SET_RS_INDICATORS:
+      rs_settings_screen();
       break;
     default:
       break;

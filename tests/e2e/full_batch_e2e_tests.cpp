@@ -36,7 +36,7 @@ const BatchProgram kBatchPrograms[] = {
       "Group Breakout Analysis Report for ", " Weekly Group Analysis Report for Week Ending ",
       " Weekly Sector Analysis Report for Week Ending "}},
     {"QRMMOD3F", false},  // mutual fund report
-    {"QRMMOD3H", false},  // Market Log
+    {"QRMMOD3H", true, {"ORV Trading Process - Market Log"}},  // Market Log
     {"QRMMOD3C", true},  {"QRMMOD3D", true}, {"QRMMOD3E", true},
     {"QRMMOD3G", true},  {"QRMMOD6A", true}, {"QRM", true},
 };

@@ -4,9 +4,10 @@
 // groups and 50 sectors against reading the price and group files; with
 // --batch the whole unattended report batch over 10,000 stocks (or the
 // sizes given), run on a fresh directory and again, against reading the
-// price files.
+// price files; with --stock-reports, QRMMOD3 printing reports 1, 2, 5 and 6 without line
+// limits over 10,000 stocks against reading the table and their indexes.
 // Usage: reportbench [--sizes N,N...] [--keep DIR] | --group [--keep DIR]
-//        | --batch [--sizes N,N...] [--keep DIR]
+//        | --batch [--sizes N,N...] [--keep DIR] | --stock-reports [--keep DIR]
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -52,6 +53,23 @@ long read_all(const std::vector<fs::path>& files) {
     close(fd);
   }
   return bytes;
+}
+
+std::string read_text(const fs::path& p) {
+  std::string text;
+  if (FILE* f = std::fopen(p.c_str(), "rb")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
+void write_text(const fs::path& p, const std::string& text) {
+  if (FILE* f = std::fopen(p.c_str(), "wb")) {
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
 }
 
 fs::path self_dir() {
@@ -169,16 +187,75 @@ int batch_bench(const fs::path& bin, int n, const std::string& keep) {
   return 0;
 }
 
+// The stock reports program printing four reports from a computed set.
+int stock_reports_bench(const fs::path& bin, const std::string& keep) {
+  const fs::path dir = keep.empty() ? fs::temp_directory_path() /
+                                          ("reportbench_stockreports_" + std::to_string(getpid()))
+                                    : fs::path(keep) / "stockreports";
+  SampleOptions o;
+  o.dir = dir.string();
+  o.seed = 7;
+  o.stocks = 10000;
+  o.funds = 0;
+  o.days = 400;
+  o.end_year = 1995, o.end_month = 1, o.end_day = 4;
+  o.all_current = true;
+  o.report_codes = true;
+  o.report_request = "YYNNYYNNNNNNNNNNNNNNNNNNNNN";
+  std::string error;
+  if (sd_generate(o, error) != 0) {
+    std::fprintf(stderr, "reportbench: %s\n", error.c_str());
+    return 1;
+  }
+  // No line limit in any section or list.
+  const fs::path criteria = dir / "REPORTS" / "DQRMRC.IDX";
+  std::string text = read_text(criteria);
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find("\r\n", at);
+    lines.push_back(text.substr(at, end - at));
+    at = end == std::string::npos ? text.size() : end + 2;
+  }
+  for (int position : {0, 5, 11, 17, 22, 27})
+    if (static_cast<size_t>(position + 1) < lines.size()) lines[position + 1] = "999";
+  text.clear();
+  for (const std::string& l : lines) text += l + "\r\n";
+  write_text(criteria, text);
+
+  for (const char* p : {"QRMMOD3", "QRMMOD3C", "QRMMOD3D"}) fs::create_symlink(bin / p, dir / p);
+  fs::create_symlink(bin / "standin_recorder", dir / "QRMMOD3B");
+  const std::string env = "cd '" + dir.string() +
+                          "' && ORV_SCREEN=/dev/null ORV_KEYS= ORV_CLOCK='1995-01-05 10:00:00' "
+                          "ORV_PRINTER=/dev/null ";
+  // The set computed and indexed once; the run starts the reports and is not timed.
+  seconds_of(env + "./QRMMOD3C X 912 " + o.report_request + " 0 >/dev/null 2>&1");
+  std::vector<fs::path> files = {dir / "REPORTS" / "DQRMRPT.DBF"};
+  for (const char* base : {"QRMRPT0", "QRMRPT1", "QRMRPTH", "QRMRPTI", "QRMRPT2", "QRMRPT3",
+                           "QRMRPT4", "QRMRPT5", "QRMRPT6", "QRMRPTE"})
+    files.push_back(dir / "REPORTS" / (std::string("D") + base + ".NDX"));
+  read_all(files);  // warm the cache
+  const double print = seconds_of(env + "./QRMMOD3 X 912 " + o.report_request + " 0 >/dev/null 2>&1");
+  const auto t0 = std::chrono::steady_clock::now();
+  read_all(files);
+  const double read = seconds_since(t0);
+  std::printf("%8s %12s %12s %8s\n", "stocks", "s print", "s read", "ratio");
+  std::printf("%8d %12.3f %12.3f %8.1f\n", o.stocks, print, read, print / read);
+  if (keep.empty()) fs::remove_all(dir);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   std::vector<int> sizes = {1000, 10000};
   std::string keep;
-  bool group = false, batch = false, sized = false;
+  bool group = false, batch = false, sized = false, stock_reports = false;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
     if (flag == "--group") {
       group = true;
     } else if (flag == "--batch") {
       batch = true;
+    } else if (flag == "--stock-reports") {
+      stock_reports = true;
     } else if (flag == "--sizes" && i + 1 < argc) {
       sized = true;
       sizes.clear();
@@ -193,6 +270,7 @@ int main(int argc, char** argv) {
   }
   const fs::path bin = self_dir();
   if (group) return group_bench(bin, keep);
+  if (stock_reports) return stock_reports_bench(bin, keep);
   if (batch) {
     if (!sized) sizes = {10000};
     for (int n : sizes)

@@ -14,6 +14,10 @@
 
 #include "analysis/trendlines.h"
 #include "common/market_calendar.h"
+#include "market/access_index.h"
+#include "market/history_series.h"
+#include "market/indicators/indicator_series.h"
+#include "market/params.h"
 #include "market/ticker_name.h"
 #include "tools/sampledata/sample_files.h"
 #include "tools/sampledata/sample_fundamentals.h"
@@ -276,16 +280,33 @@ bool write_groups(SampleRandom& r, const SampleOptions& o, const Span& span,
     if (!stocks.empty()) lists.groups.push_back({"GNPX", "GNPX No Price File", 'G', {stocks[0], "NOPX"}});
     if (!sectors.empty()) lists.groups.push_back({"ZSS", "ZSS Sector of Sectors", 'S', sectors});
   }
+  // The master sector ZALL over groups of its own: the second and third
+  // inactive, the fourth's history ending 10 weekdays before the data date.
+  if (o.master_sector > 0) {
+    SampleGroup master{"ZALL", "All Market Sectors", 'S', {}};
+    for (int i = 1; i <= std::min(o.master_sector, 50); ++i) {
+      const std::string symbol = (i < 10 ? "ZG0" : "ZG") + std::to_string(i);
+      SampleGroup g{symbol, symbol + " Market Group", 'G', pick_members(stocks, 6)};
+      if (i == 2 || i == 3) g.status = 'I';
+      if (i == 4 && span.weekdays.size() > 10) g.last_day = span.weekdays[span.weekdays.size() - 11];
+      used.insert(symbol);
+      master.members.push_back(symbol);
+      lists.groups.push_back(g);
+    }
+    std::erase_if(lists.groups, [](const SampleGroup& g) { return g.symbol == "ZALL"; });
+    lists.groups.push_back(master);
+  }
   for (size_t i = 0; i < lists.groups.size(); ++i) {
     const SampleGroup& g = lists.groups[i];
+    const DayNumber last = g.last_day ? g.last_day : span.data_date;
     WalkStyle style{100, 80, 100000, 5000000, false};
-    auto days = walk(r, span, span.first_day, span.data_date, 100 * kUnit, 'D', style);
+    auto days = walk(r, span, span.first_day, last, 100 * kUnit, 'D', style);
     const bool case_group = o.group_report_cases &&
                             (g.symbol == kBreakoutGroup || g.symbol == kBreakoutSector ||
                              g.symbol == kFundGroup);
     TrendlineSet breakdown;
     const bool breaks = case_group && g.symbol != kFundGroup && break_support(days, breakdown);
-    FileImage image = sd_group_file_image(g, span.first_day, span.data_date, days);
+    FileImage image = sd_group_file_image(g, span.first_day, last, days);
     if (breaks)
       trl_encode_points(1, breakdown, std::span<uint8_t>(image.data(), 512),
                         std::span<uint8_t>(image.data() + 512, 512));
@@ -340,6 +361,14 @@ bool write_market(SampleRandom& r, const Span& span) {
   while (dt_weekday(base) > 4) --base;
   return sd_write_new_file(std::string(kSampleDirectories[0]) + "\\MKTDATA.DAT",
                            sd_market_file_image(base, span.data_date, days));
+}
+
+// ACCESS.DAT over the days the market history loads end at the data date.
+bool write_access_index(const Span& span) {
+  prm_read_params(0);
+  const size_t back = std::min<size_t>(span.weekdays.size(), kSeriesDays - IND_FIRST_OUT + 10);
+  const DayNumber first = span.weekdays[span.weekdays.size() - back];
+  return acc_compute_access_index(1, span.data_date, first, span.data_date, 0, 20, 10, 21, 10, 5) == 0;
 }
 
 bool copy_messages(const std::string& from, const std::string& to, std::string& error) {
@@ -518,6 +547,10 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
     return 1;
   }
   if (!o.report_request.empty() && !sd_write_report_files(o.report_request, error)) return 1;
+  if (o.access && !write_access_index(span)) {
+    error = "cannot compute ACCESS.DAT";
+    return 1;
+  }
   return copy_messages(o.messages_dir, target, error) ? 0 : 1;
 }
 
@@ -562,6 +595,7 @@ int sd_generate(const SampleOptions& o, std::string& error) {
     here.funds = std::max(here.funds, 1);
     here.groups = std::max(here.groups, 1);
     here.sectors = std::max(here.sectors, 1);
+    if (here.master_sector == 0) here.master_sector = 4;
     if (here.report_request.empty()) here.report_request = std::string(27, 'Y');
     here.report_codes = true;  // the stock reports select by them
   }

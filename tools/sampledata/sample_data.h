@@ -25,7 +25,8 @@ struct SampleOptions {
   std::string report_request;
   // A directory for the whole report batch: at least one active fund, one
   // 'G' group and one sector with members, whatever the other counts, user
-  // report codes, and every report requested unless a request is given.
+  // report codes, the master sector of 4 groups unless a size is given, and
+  // every report requested unless a request is given.
   bool report_batch = false;
   std::string report_flags = "NNYNN";  // the five report options of QRMCOMM.IDX
   // ORVPARMS.IDX: printer type and the printer check option.
@@ -40,6 +41,11 @@ struct SampleOptions {
   // Named tickers that give the crossover, status, signal review and
   // breakout reports lines, the breakouts over two screen pages.
   bool stock_report_cases = false;
+  // The master sector ZALL of this many member groups (0: none); its second
+  // and third groups inactive, the fourth ending 10 weekdays early.
+  int master_sector = 0;
+  // ACCESS.DAT computed from the stocks.
+  bool access = false;
 };
 
 // The user report code of the n-th generated stock (from 0), in turn "SP",

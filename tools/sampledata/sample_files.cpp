@@ -118,7 +118,7 @@ FileImage sd_group_file_image(const SampleGroup& g, DayNumber first_day, DayNumb
   blk_put_text(h, 0, g.symbol.substr(0, 5));
   blk_put_text(h, 5, g.name.substr(0, 35));
   h[40] = static_cast<uint8_t>(g.type);
-  h[41] = 'A';
+  h[41] = static_cast<uint8_t>(g.status);
   blk_put_text(h, 42, "ZGRPZ");
   blk_put_coded16(h, kGroupDaysOffset, first_day);
   blk_put_coded16(h, kGroupDaysOffset + 2, last_day);

@@ -17,14 +17,6 @@ class StockReportPages : public StockReportsEnv {
     EXPECT_EQ(start_lines(r.log).back(), "QRMMOD3B X 912 1");
     return printed();
   }
-  // The key snapshots of an interactive run.
-  std::vector<Snapshot> waits(const RunResult& r) {
-    std::vector<Snapshot> out;
-    for (const Snapshot& s : parse_snapshots(r.log))
-      if (s.event == "key") out.push_back(s);
-    return out;
-  }
-  static int beeps(const RunResult& r) { return count_of(r.log, "=== beep 500 4\n"); }
 };
 
 const std::vector<StockFieldTexts> kVolatility = {
@@ -331,4 +323,39 @@ TEST_F(StockReportPages, VantorPagesHoldTheirLengthAndContinueSections) {
     EXPECT_EQ(first.front(), "R69") << type;
     EXPECT_EQ(first.back(), "R10") << type;
   }
+}
+
+// A section longer than a screen page goes on over pages of its own; the
+// next section starts a new page; PgUp goes back through both.
+TEST_F(StockReportPages, VantorSectionsContinueOnScreen) {
+  write_set(0, rated_records());
+  write_criteria(0, {{0, "20"}, {5, "0"}, {10, ""}, {16, ""}, {22, "0"}});
+  const RunResult r = run({"T", "17"}, "PGDN PGDN PGDN PGDN PGUP PGUP PGUP PGUP ESC");
+  const std::vector<Snapshot> shots = waits(r);
+  ASSERT_EQ(shots.size(), 9u);
+  auto tickers = [](const Snapshot& s) {
+    std::vector<std::string> out;
+    for (int row = 8; row <= 22; ++row) {
+      const std::string cells = cells_of(s.rows[row]);
+      if (cells.size() > 8 && cells[5] == 'T') out.push_back(cells.substr(5, 3));
+    }
+    return out;
+  };
+  std::vector<std::string> first, second;
+  for (int i = 20; i >= 6; --i) first.push_back((i < 10 ? "T0" : "T") + std::to_string(i));
+  for (int i = 5; i >= 1; --i) second.push_back("T0" + std::to_string(i));
+  EXPECT_EQ(tickers(shots[0]), first);
+  EXPECT_NE(shots[0].rows[24].find("Press PgDn to view"), std::string::npos);
+  EXPECT_EQ(tickers(shots[1]), second);
+  EXPECT_NE(shots[1].rows[5].find("Upside Rating"), std::string::npos);
+  EXPECT_NE(shots[1].rows[24].find("Press PgUp or PgDn to view"), std::string::npos);
+  // Section 2 (20 lines of rating 1): pages of 15 and 5, the last section.
+  EXPECT_NE(shots[2].rows[5].find("Downside Rating"), std::string::npos);
+  EXPECT_EQ(tickers(shots[2]).size(), 15u);
+  EXPECT_EQ(tickers(shots[3]).size(), 5u);
+  EXPECT_NE(shots[3].rows[24].find("Press PgUp to view,"), std::string::npos);
+  EXPECT_EQ(shots[4].rows, shots[3].rows);
+  EXPECT_EQ(beeps(r), 2);  // past the last page and before the first
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(shots[5 + i].rows, shots[2 - i].rows) << i;
+  EXPECT_EQ(shots[8].rows, shots[0].rows);
 }

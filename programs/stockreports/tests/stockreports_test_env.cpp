@@ -95,6 +95,15 @@ std::string StockReportsEnv::printed() const {
   return fs::exists(dir + "/printer.out") ? read_file(dir + "/printer.out") : "";
 }
 
+std::vector<Snapshot> StockReportsEnv::waits(const RunResult& r) {
+  std::vector<Snapshot> out;
+  for (const Snapshot& s : parse_snapshots(r.log))
+    if (s.event == "key") out.push_back(s);
+  return out;
+}
+
+int StockReportsEnv::beeps(const RunResult& r) { return count_of(r.log, "=== beep 500 4\n"); }
+
 void StockReportsEnv::clear_printer() const { fs::remove(dir + "/printer.out"); }
 
 Paper& Paper::put(int column, const std::string& text) {

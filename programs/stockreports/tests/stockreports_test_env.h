@@ -44,6 +44,9 @@ class StockReportsEnv : public ::testing::Test {
   RunResult run(const std::vector<std::string>& words, const std::string& keys = "",
                 const char* program = "QRMMOD3");
   std::string printed() const;
+  // The snapshots of an interactive run's key waits, and its beeps.
+  static std::vector<Snapshot> waits(const RunResult& r);
+  static int beeps(const RunResult& r);
   void clear_printer() const;
   std::string report_file(const std::string& name) const { return dir + "/REPORTS/" + name; }
 };
