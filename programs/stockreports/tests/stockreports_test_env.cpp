@@ -32,6 +32,7 @@ void StockReportsEnv::SetUpTestSuite() {
                               template_dir() +
                               "' --seed 5 --stocks 60 --funds 2 --groups 0 --sectors 0"
                               " --days 400 --end 1995-01-05 --named-tickers --report-codes"
+                              " --stock-report-cases"
                               " >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
 }
