@@ -96,6 +96,13 @@ std::string StockReportsEnv::printed() const {
   return fs::exists(dir + "/printer.out") ? read_file(dir + "/printer.out") : "";
 }
 
+std::string StockReportsEnv::print_report(int position, int weekly) {
+  const RunResult r = run({"X", "912", request_with({position}), weekly ? "1" : "0"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(start_lines(r.log).back(), weekly ? "QRMMOD3B X 912 2" : "QRMMOD3B X 912 1");
+  return printed();
+}
+
 std::vector<Snapshot> StockReportsEnv::waits(const RunResult& r) {
   std::vector<Snapshot> out;
   for (const Snapshot& s : parse_snapshots(r.log))
