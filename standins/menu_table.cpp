@@ -40,6 +40,8 @@ const MenuFunction kMenuFunctions[] = {
     {"QRMMOD2B.EXE", 672, "Compute Group/Sector Indices"},
     {"QRMMOD2B.EXE", 688, "Compute Access Index"},
     {"QRMMOD2B.EXE", 720, "Set RS Indicators"},
+    {"QRMMOD4A.EXE", 1713, "Fundamental Parameters"},
+    {"QRMMOD4A.EXE", 1716, "Clear Fundamental Data"},
 };
 
 const int kMenuFunctionCount = sizeof kMenuFunctions / sizeof kMenuFunctions[0];

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -460,8 +461,8 @@ struct ParamsScreen {
     FundParamsRecord r;
     r.service = letter(0);
     const std::string path = value(5);
-    std::strncpy(r.scan_path, path.size() <= static_cast<size_t>(kScanPathMax) ? path.c_str() : read.scan_path,
-                 kScanPathMax);
+    std::snprintf(r.scan_path, sizeof r.scan_path, "%s",
+                  path.size() <= static_cast<size_t>(kScanPathMax) ? path.c_str() : read.scan_path);
     std::strncpy(r.master_sector, f[1].value, 5);
     r.tag_list_order = read.tag_list_order;
     if (yes(6) && !value(7).empty()) {

@@ -5,13 +5,19 @@
 // --batch the whole unattended report batch over 10,000 stocks (or the
 // sizes given), run on a fresh directory and again, against reading the
 // price files; with --stock-reports, QRMMOD3 printing the ten daily stock reports without
-// line limits over 10,000 stocks against reading the tables and their indexes.
+// line limits over 10,000 stocks against reading the tables and their indexes;
+// with --group-index, QRMMOD2B recomputing every group and sector, then every
+// portfolio group, over 10,000 stocks, 500 groups and 20 sectors against
+// reading the group files and their members' price files.
 // Usage: reportbench [--sizes N,N...] [--keep DIR] | --group [--keep DIR]
 //        | --batch [--sizes N,N...] [--keep DIR] | --stock-reports [--keep DIR]
+//        | --group-index [--keep DIR]
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -118,6 +124,76 @@ int group_bench(const fs::path& bin, const std::string& keep) {
   const double read = seconds_since(t0);
   std::printf("%8s %8s %12s %12s %8s\n", "groups", "files", "s calc", "s read", "ratio");
   std::printf("%8zu %8zu %12.3f %12.3f %8.1f\n", groups.size(), files.size(), calc, read, calc / read);
+  if (keep.empty()) fs::remove_all(dir);
+  return 0;
+}
+
+// The member tickers in a group file's header (50 slots of 8 bytes at 90).
+std::vector<std::string> header_members(const fs::path& p) {
+  std::vector<std::string> out;
+  const std::string b = read_text(p);
+  for (int slot = 0; slot < 50 && b.size() >= 490; ++slot) {
+    const char* at = b.data() + 90 + 8 * slot;
+    const std::string m(at, strnlen(at, 8));
+    if (m.empty()) break;
+    out.push_back(m);
+  }
+  return out;
+}
+
+// Compute Group/Sector Indices from its screen: all groups and sectors
+// recomputed, then all portfolio groups.
+int group_index_bench(const fs::path& bin, const std::string& keep) {
+  const fs::path dir = keep.empty() ? fs::temp_directory_path() / ("reportbench_index_" + std::to_string(getpid()))
+                                    : fs::path(keep) / "index";
+  SampleOptions o;
+  o.dir = dir.string();
+  o.seed = 7;
+  o.stocks = 10000;
+  o.funds = 0;
+  o.groups = 500;
+  o.sectors = 20;
+  o.days = 400;
+  o.end_year = 1995, o.end_month = 1, o.end_day = 4;
+  o.all_current = true;
+  o.portfolios = true;
+  std::string error;
+  if (sd_generate(o, error) != 0) {
+    std::fprintf(stderr, "reportbench: %s\n", error.c_str());
+    return 1;
+  }
+  fs::create_symlink(bin / "QRMMOD2B", dir / "QRMMOD2B");
+  fs::create_symlink(bin / "standin_recorder", dir / "QRM");
+  // What the computation reads: every group file and its members' files.
+  std::vector<fs::path> groups = group_files(dir), portfolios, files;
+  std::vector<std::string> tickers;
+  for (const fs::path& g : groups)
+    for (const std::string& m : header_members(g)) tickers.push_back(m);
+  std::sort(tickers.begin(), tickers.end());
+  tickers.erase(std::unique(tickers.begin(), tickers.end()), tickers.end());
+  for (const std::string& t : tickers)
+    for (const char* sub : {"TICKERS", "GROUPS"})
+      for (const char* ext : {".DTA", ".IDD"})
+        if (fs::exists(dir / sub / (t + ext))) files.push_back(dir / sub / (t + ext));
+  files.insert(files.end(), groups.begin(), groups.end());
+  read_all(files);  // warm the cache
+  const std::string run = "cd '" + dir.string() +
+                          "' && ORV_SCREEN=/dev/null ORV_CLOCK='1995-01-04 17:00:00' ";
+  const double calc = seconds_of(run + "ORV_KEYS='ENTER n y y ESC' ./QRMMOD2B T 672 >/dev/null 2>&1");
+  const double portfolio =
+      seconds_of(run + "ORV_KEYS='$ ENTER n y y ESC' ./QRMMOD2B T 672 >/dev/null 2>&1");
+  const auto t0 = std::chrono::steady_clock::now();
+  read_all(files);
+  const double read = seconds_since(t0);
+  for (const fs::path& g : group_files(dir))
+    if (g.filename().string()[0] == '$') portfolios.push_back(g);
+  const double listed = static_cast<double>(groups.size());
+  std::printf("%8s %8s %12s %12s %12s %8s\n", "groups", "files", "s compute", "s/group", "s read",
+              "ratio");
+  std::printf("%8.0f %8zu %12.3f %12.6f %12.3f %8.1f\n", listed, files.size(), calc,
+              calc / listed, read, calc / read);
+  std::printf("%8zu %8s %12.3f %12.6f\n", portfolios.size(), "$", portfolio,
+              portfolios.empty() ? 0.0 : portfolio / static_cast<double>(portfolios.size()));
   if (keep.empty()) fs::remove_all(dir);
   return 0;
 }
@@ -250,13 +326,15 @@ int stock_reports_bench(const fs::path& bin, const std::string& keep) {
 int main(int argc, char** argv) {
   std::vector<int> sizes = {1000, 10000};
   std::string keep;
-  bool group = false, batch = false, sized = false, stock_reports = false;
+  bool group = false, batch = false, sized = false, stock_reports = false, group_index = false;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
     if (flag == "--group") {
       group = true;
     } else if (flag == "--batch") {
       batch = true;
+    } else if (flag == "--group-index") {
+      group_index = true;
     } else if (flag == "--stock-reports") {
       stock_reports = true;
     } else if (flag == "--sizes" && i + 1 < argc) {
@@ -273,6 +351,7 @@ int main(int argc, char** argv) {
   }
   const fs::path bin = self_dir();
   if (group) return group_bench(bin, keep);
+  if (group_index) return group_index_bench(bin, keep);
   if (stock_reports) return stock_reports_bench(bin, keep);
   if (batch) {
     if (!sized) sizes = {10000};

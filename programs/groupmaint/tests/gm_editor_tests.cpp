@@ -9,6 +9,7 @@
 #include "common/date_texts.h"
 #include "platform/printer.h"
 #include "programs/groupmaint/tests/gm_fixture.h"
+#include "testsupport/testsupport.h"
 
 namespace fs = std::filesystem;
 
@@ -87,6 +88,10 @@ TEST_F(Editor, NewGroupWithItsMembers) {
   for (int at : {47, 49, 51}) EXPECT_EQ(word("ABC.IDD", at), kJan4) << at;
   EXPECT_EQ(b.substr(90, 4), std::string("IBM\0", 4));
   EXPECT_EQ(b.substr(98, 4), std::string("xyz\0", 4));
+  // Without data it goes again without a question.
+  r = run("A B C CTRL-BKSP ESC");
+  EXPECT_FALSE(fs::exists(data_path(DIR_GROUP, "ABC.IDD")));
+  EXPECT_EQ(record("ABC").symbol[0], 0);
 }
 
 TEST_F(Editor, RefusedSymbols) {
@@ -154,7 +159,7 @@ TEST_F(Editor, PrintChoicesAndLeavingUnchanged) {
   EXPECT_EQ(start_lines(r.log), (std::vector<std::string>{"QRMMOD2B T 544", "QRM T 544 0"}));
   EXPECT_EQ(bytes("GRPLIST.DAT"), before);
   const std::string printer = dir.file("printer.out");
-  r = run("CTRL-P g ESC ESC", {{"ORV_PRINTER", printer}});
+  r = run("CTRL-P b ESC ESC", {{"ORV_PRINTER", printer}});
   const auto shots = parse_snapshots(r.log);
   ASSERT_GE(shots.size(), 2u);
   const Snapshot& menu = shots[1];
@@ -164,11 +169,12 @@ TEST_F(Editor, PrintChoicesAndLeavingUnchanged) {
   const std::string out = read_file(printer);
   EXPECT_EQ(out.substr(0, 2), "\x1b@");
   EXPECT_NE(out.find("Group/Sector List for 01/04/95"), std::string::npos);
+  EXPECT_GT(out.find("Stock Exception List for 01/04/95"), out.find("Group/Sector List for"));
   EXPECT_EQ(out.back(), '\f');
 }
 
 TEST_F(Editor, StoredRecordBeforeAFullWindowRefillsIt) {
-  for (int i = 0; i < 20; ++i) list_record("W" + std::to_string(10 + i), 'G', kJan4, {});
+  for (int i = 0; i < 20; ++i) list_record(numbered("W", 10 + i), 'G', kJan4, {});
   // Down the window, then a record that sorts before its first line.
   RunResult r = run("PGDN A A ENTER ENTER ENTER ENTER 0 1 0 4 9 5 ENTER ESC");
   const auto shots = parse_snapshots(r.log);

@@ -151,7 +151,7 @@ struct Workdir : ::testing::Test {
   void list_record(const std::string& symbol, char type, DayNumber first,
                    const std::vector<std::string>& members, char status = 'A') {
     GroupListRecord r{};
-    std::strncpy(r.symbol, symbol.c_str(), 5);
+    std::snprintf(r.symbol, sizeof r.symbol, "%.5s", symbol.c_str());
     std::snprintf(r.name, sizeof r.name, "%s Group", symbol.c_str());
     r.type[0] = type;
     r.status[0] = status;

@@ -110,6 +110,28 @@ TEST_F(Program, ComputeEveryGroupSectorAndPortfolio) {
   EXPECT_EQ(std::count(l.begin(), l.end(), '\n'), 1) << l;
 }
 
+TEST_F(Program, ReorganizeRebuildsTheListOrPutsItBack) {
+  generate("--stocks 6 --groups 3 --sectors 1 --group-cases");
+  const auto keys_of = [&] {
+    std::vector<std::string> out;
+    for (const GroupListRecord& g : records()) out.push_back(g.symbol);
+    return out;
+  };
+  const std::vector<std::string> listed = keys_of();
+  const std::string pair = bytes("GRPLIST.DAT") + bytes("GRPLIST.IDX");
+  RunResult r = run({"T", "640"}, "!ESC y");
+  EXPECT_EQ(start_lines(r.log).back(), "QRM T 640 0");
+  EXPECT_EQ(bytes("GRPLIST.DAT") + bytes("GRPLIST.IDX"), pair);
+  r = run({"T", "640"}, "");
+  EXPECT_EQ(start_lines(r.log).back(), "QRM T 640 0");
+  std::vector<std::string> rebuilt = keys_of(), expected = listed;
+  expected.push_back("ORPH");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(rebuilt, expected);
+  for (const auto& e : fs::directory_iterator(data_path(DIR_GROUP, "")))
+    EXPECT_EQ(e.path().filename().string().find("XXORVXX"), std::string::npos);
+}
+
 struct ComputeScreen : Program {
   void SetUp() override {
     Program::SetUp();
@@ -138,6 +160,30 @@ TEST_F(ComputeScreen, OneGroupFromItsScreen) {
   EXPECT_EQ(at(s, 2, 54, 8), "01/03/95");
   EXPECT_EQ(at(s, 2, 67, 8), "01/04/95");
   EXPECT_NE(s.rows[24].find("Enter Y(es) to recompute entire group file."), std::string::npos);
+}
+
+TEST_F(ComputeScreen, ReloadDatesAndAMissingGroup) {
+  ASSERT_EQ(run({"T", "672"}, "G 1 ENTER n y y ESC").exit_code, 0);
+  // The first date is raised to the file's first day; a last date after the
+  // current data day is refused with a beep.
+  // Up to date: the first choice is the recompute.
+  RunResult r = run({"T", "672"}, "G 1 ENTER n y 1 2 2 8 9 4 0 1 0 5 9 5 0 1 0 4 9 5 y ESC");
+  EXPECT_NE(r.log.find("=== beep"), std::string::npos);
+  bool shown = false;
+  for (const Snapshot& s : parse_snapshots(r.log))
+    if (s.rows[24].find("continue computation of group indices") != std::string::npos) {
+      shown = true;
+      EXPECT_EQ(at(s, 7, 46, 8), "01/03/95");
+      EXPECT_EQ(at(s, 7, 60, 8), "01/04/95");
+    }
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(days().substr(16, 3), std::string("\x64\x00\x17", 3));
+  r = run({"T", "672"}, "N O N E ENTER x ESC");
+  bool refused = false;
+  for (const Snapshot& s : parse_snapshots(r.log))
+    for (const std::string& row : s.rows) refused |= row.find("FILE OPEN ERROR - ") != std::string::npos;
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(start_lines(r.log).back(), "QRM T 672 0");
 }
 
 TEST_F(ComputeScreen, DiscontinueQuestion) {

@@ -9,6 +9,7 @@
 #include "platform/printer.h"
 #include "programs/groupmaint/list_reports.h"
 #include "programs/groupmaint/tests/gm_fixture.h"
+#include "testsupport/testsupport.h"
 
 namespace fs = std::filesystem;
 
@@ -75,7 +76,7 @@ struct Reports : gm::Workdir {
 
 TEST_F(Reports, GroupListColumnsAndContinuationLines) {
   std::vector<std::string> fifty;
-  for (int i = 0; i < 50; ++i) fifty.push_back("M" + std::to_string(1000000 + i));
+  for (int i = 0; i < 50; ++i) fifty.push_back(numbered("M", 1000000 + i));
   list_record("BIG", 'G', kJan3, fifty);
   list_record("SEC", 'S', kJan3, {"BIG"}, 'I');
   const auto pages = print(grp_print_group_list);
@@ -105,7 +106,7 @@ TEST_F(Reports, GroupListColumnsAndContinuationLines) {
 }
 
 TEST_F(Reports, GroupListTurnsPagesAfterFiftyLines) {
-  for (int i = 0; i < 60; ++i) list_record("G" + std::to_string(100 + i), 'G', kJan3, {"AAA"});
+  for (int i = 0; i < 60; ++i) list_record(numbered("G", 100 + i), 'G', kJan3, {"AAA"});
   const auto pages = print(grp_print_group_list);
   ASSERT_EQ(pages.size(), 3u);
   EXPECT_EQ(pages[0].size(), 8u + 50u);

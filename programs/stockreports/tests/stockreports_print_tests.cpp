@@ -5,6 +5,7 @@
 #include <set>
 
 #include "programs/stockreports/tests/stockreports_test_env.h"
+#include "testsupport/testsupport.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ TEST_F(StockReportPages, ListsOfExactlyOnePage) {
 TEST_F(StockReportPages, VolatilityBudgetPagesOnScreenAndPaper) {
   std::vector<StockFieldTexts> records;
   for (int i = 0; i < 60; ++i)
-    records.push_back({{"TICKER", "V" + std::to_string(100 + i)},
+    records.push_back({{"TICKER", numbered("V", 100 + i)},
                        {"WT_VOL", std::to_string(99 - i)}, {"VOL_C", "5"}});
   records.push_back({{"TICKER", "FAIL"}, {"WT_VOL", "99"}, {"VOL_C", "-3"}});
   records.push_back({{"TICKER", "NOVOL"}, {"WT_VOL", "99"}});
@@ -148,7 +149,7 @@ TEST_F(StockReportPages, VolatilityBudgetPagesOnScreenAndPaper) {
     for (size_t l = 6; l < page.size(); ++l) listed.push_back(page[l].substr(5, 8));
   }
   ASSERT_EQ(listed.size(), 60u);
-  for (int i = 0; i < 60; ++i) EXPECT_EQ(listed[i], "V" + std::to_string(100 + i) + "    ");
+  for (int i = 0; i < 60; ++i) EXPECT_EQ(listed[i], numbered("V", 100 + i) + "    ");
   EXPECT_EQ(pages[1][1].substr(71), "Page 2  ");
 
   // A budget of 20: 16 and 4 lines on screen, 20 on paper.

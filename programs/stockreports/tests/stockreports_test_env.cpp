@@ -28,12 +28,11 @@ std::string request_with(std::initializer_list<int> positions) {
 void StockReportsEnv::SetUpTestSuite() {
   if (g_template) return;
   g_template = std::make_unique<TempDir>();
-  const std::string command = "'" + built_programs_dir() + "/sampledata' --dir '" +
-                              template_dir() +
-                              "' --seed 5 --stocks 60 --funds 2 --groups 0 --sectors 0"
-                              " --days 400 --end 1995-01-05 --named-tickers --report-codes"
-                              " --stock-report-cases"
-                              " >/dev/null 2>&1";
+  std::string command = "'";
+  command += built_programs_dir() + "/sampledata' --dir '" + template_dir() +
+             "' --seed 5 --stocks 60 --funds 2 --groups 0 --sectors 0"
+             " --days 400 --end 1995-01-05 --named-tickers --report-codes --stock-report-cases"
+             " >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
 }
 
