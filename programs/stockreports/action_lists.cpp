@@ -48,9 +48,7 @@ void clear_areas() {
 
 void write_empty(int print) {
   if (print) {
-    rpt_print_blank_line();
-    rpt_print_blank_line();
-    rpt_print_centered_line(kNoTickerText);
+    rpt_write_no_ticker(print, kBodyTop, true);
   } else {
     rpt_write_in_box(kBodyTop + 4, 18, kNoTickerText);
   }

@@ -71,11 +71,12 @@ void rpt_write_columns(int print, int row, std::span<const ColumnText> columns) 
   if (print) rpt_end_print_line();
 }
 
-void rpt_write_no_ticker(int print, int body_top) {
+void rpt_write_no_ticker(int print, int body_top, bool after_two_blanks) {
   if (print) {
     rpt_print_blank_line();
+    if (after_two_blanks) rpt_print_blank_line();
     rpt_print_centered_line(kNoTickerText);
-    rpt_print_blank_line();
+    if (!after_two_blanks) rpt_print_blank_line();
   } else {
     rpt_center_in_box(body_top + 5, kNoTickerText);
   }

@@ -46,8 +46,8 @@ inline void rpt_write_columns(int print, int row, std::initializer_list<ColumnTe
 }
 
 // The text of an empty list: centred 5 rows below the body's first row, or
-// printed centred between blank lines.
-void rpt_write_no_ticker(int print, int body_top);
+// printed centred between blank lines (or after two).
+void rpt_write_no_ticker(int print, int body_top, bool after_two_blanks = false);
 
 // Printed lines: the present print line ended (printed), a centred line,
 // and a blank line.

@@ -41,16 +41,6 @@ void write_line(int print, int row) {
                      {tbl_text(f.s_gain), 75, 75}});
 }
 
-void write_empty(int print) {
-  if (print) {
-    rpt_print_blank_line();
-    rpt_print_blank_line();
-    rpt_print_centered_line(kNoTickerText);
-  } else {
-    rpt_center_in_box(kBodyTop + 5, kNoTickerText);
-  }
-}
-
 }  // namespace
 
 int16_t rpt_signal_review_report(StockReportRun& run) {
@@ -87,7 +77,7 @@ int16_t rpt_signal_review_report(StockReportRun& run) {
   };
   report.clear_body = [] { rpt_clear_box_rows(kBodyTop, 22); };
   report.write_line = write_line;
-  report.write_empty = write_empty;
+  report.write_empty = [](int print) { rpt_write_no_ticker(print, kBodyTop, true); };
   report.print_header = [&run, heading](int page) {
     rpt_print_blank_line();
     rpt_print_title_line(page);
