@@ -37,7 +37,7 @@ const BatchProgram kBatchPrograms[] = {
      {" Daily Group Analysis Report for ", " Daily Sector Analysis Report for ",
       "Group Breakout Analysis Report for ", " Weekly Group Analysis Report for Week Ending ",
       " Weekly Sector Analysis Report for Week Ending "}},
-    {"QRMMOD3F", false},  // mutual fund report
+    {"QRMMOD3F", true, {"Mutual Fund Report for Week Ending "}},  // mutual fund report
     {"QRMMOD3H", true, {"ORV Trading Process - Market Log"}},  // Market Log
     {"QRMMOD3C", true},  {"QRMMOD3D", true}, {"QRMMOD3E", true},
     {"QRMMOD3G", true},  {"QRMMOD6A", true}, {"QRM", true},

@@ -15,6 +15,8 @@ struct SampleOptions {
   // The named test tickers LIN, ST7, ST8, INACT, FUND, NOFILE, UPX, DNX,
   // JUMP and TRL; weekly puts ST7 and ST8 13 and 14 days before the report date.
   bool named_tickers = false, named_weekly = false;
+  // The named funds of the mutual fund report (sd_write_named_funds).
+  bool named_funds = false;
   // GBRK and SBRK breaking down through their support line on the data
   // date, and the fund group MFND (also without funds).
   bool group_report_cases = false;

@@ -22,7 +22,8 @@ void usage() {
                "                  [--named-tickers | --named-weekly] [--report-codes]\n"
                "                  [--printer-type T] [--printer-check] [--portfolios]\n"
                "                  [--group-report-cases] [--fundamentals] [--group-cases]\n"
-               "                  [--master-sector N] [--access] [--stock-report-cases]\n");
+               "                  [--master-sector N] [--access] [--named-funds]\n"
+               "                  [--stock-report-cases]\n");
 }
 
 bool read_number(const char* text, long long lo, long long hi, long long& out) {
@@ -67,6 +68,10 @@ int main(int argc, char** argv) {
     if (flag == "--named-tickers" || flag == "--named-weekly") {
       o.named_tickers = true;
       o.named_weekly = o.named_weekly || flag == "--named-weekly";
+      continue;
+    }
+    if (flag == "--named-funds") {
+      o.named_funds = true;
       continue;
     }
     if (flag == "--group-report-cases") {
