@@ -8,10 +8,12 @@
 // line limits over 10,000 stocks against reading the tables and their indexes;
 // with --group-index, QRMMOD2B recomputing every group and sector, then every
 // portfolio group, over 10,000 stocks, 500 groups and 20 sectors against
-// reading the group files and their members' price files.
+// reading the group files and their members' price files; with --funds,
+// QRMMOD3F's calculation over 1,000 funds of 346 weeks among 10,000 stocks
+// against reading TICLIST, the funds' and the market index's price files.
 // Usage: reportbench [--sizes N,N...] [--keep DIR] | --group [--keep DIR]
 //        | --batch [--sizes N,N...] [--keep DIR] | --stock-reports [--keep DIR]
-//        | --group-index [--keep DIR]
+//        | --group-index [--keep DIR] | --funds [--keep DIR]
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -323,16 +325,59 @@ int stock_reports_bench(const fs::path& bin, const std::string& keep) {
   return 0;
 }
 
+// The mutual fund calculation stage over 1,000 funds of 346 weeks among
+// 10,000 stocks, its index rebuilder a no-op, against reading TICLIST and
+// the price files it reads: the funds' and the market index's.
+int fund_bench(const fs::path& bin, const std::string& keep) {
+  const fs::path dir = keep.empty() ? fs::temp_directory_path() / ("reportbench_funds_" + std::to_string(getpid()))
+                                    : fs::path(keep) / "funds";
+  SampleOptions o;
+  o.dir = dir.string();
+  o.seed = 7;
+  o.stocks = 10000;
+  o.funds = 1000;
+  o.days = 1800;
+  o.end_year = 2021, o.end_month = 12, o.end_day = 31;
+  o.all_current = true;
+  std::string error;
+  if (sd_generate(o, error) != 0) {
+    std::fprintf(stderr, "reportbench: %s\n", error.c_str());
+    return 1;
+  }
+  fs::create_symlink(bin / "QRMMOD3F", dir / "QRMMOD3F");
+  for (const char* p : {"QRMMOD3G", "QRMMOD3B"}) fs::create_symlink(bin / "standin_recorder", dir / p);
+  std::vector<fs::path> files;
+  for (const fs::path& p : price_files(dir)) {
+    const std::string header = read_text(p).substr(0, 44);
+    if ((header.size() == 44 && header[43] == 'M') || p.filename() == "SPX.DTA") files.push_back(p);
+  }
+  for (const char* list : {"TICLIST.DAT", "TICLIST.IDX"}) files.push_back(dir / "TICKERS" / list);
+  read_all(files);  // warm the cache
+  const double calc = seconds_of("cd '" + dir.string() +
+                                 "' && ORV_SCREEN=/dev/null ORV_KEYS= ORV_CLOCK='2022-01-03 08:00:00' "
+                                 "./QRMMOD3F X 912 NNNNNNNNNNNNNNNNNNNNNNNNNNN 2 >/dev/null 2>&1");
+  const auto t0 = std::chrono::steady_clock::now();
+  read_all(files);
+  const double read = seconds_since(t0);
+  std::printf("%8s %8s %12s %12s %8s\n", "funds", "files", "s calc", "s read", "ratio");
+  std::printf("%8d %8zu %12.3f %12.3f %8.1f\n", o.funds, files.size(), calc, read, calc / read);
+  if (keep.empty()) fs::remove_all(dir);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   std::vector<int> sizes = {1000, 10000};
   std::string keep;
-  bool group = false, batch = false, sized = false, stock_reports = false, group_index = false;
+  bool group = false, batch = false, sized = false, stock_reports = false, group_index = false,
+       funds = false;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
     if (flag == "--group") {
       group = true;
     } else if (flag == "--batch") {
       batch = true;
+    } else if (flag == "--funds") {
+      funds = true;
     } else if (flag == "--group-index") {
       group_index = true;
     } else if (flag == "--stock-reports") {
@@ -352,6 +397,7 @@ int main(int argc, char** argv) {
   const fs::path bin = self_dir();
   if (group) return group_bench(bin, keep);
   if (group_index) return group_index_bench(bin, keep);
+  if (funds) return fund_bench(bin, keep);
   if (stock_reports) return stock_reports_bench(bin, keep);
   if (batch) {
     if (!sized) sizes = {10000};
