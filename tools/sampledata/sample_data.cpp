@@ -461,8 +461,13 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
   if (o.named_tickers)
     for (const char* t : {"LIN", "ST7", "ST8", "INACT", "FUND", "NOFILE", "UPX", "DNX", "JUMP", "TRL"})
       used.insert(t);
+  if (o.named_funds)
+    for (const char* t : {"ALT", "FA", "FB", "FNONE", "FNOFILE", "FFLAT", "FYOUNG", "FGAP",
+                          "FSTALE", "FINACT"})
+      used.insert(t);
   if (o.fundamentals) sd_reserve_fundamentals_names(used);
   if (o.fund_blocks && o.named_tickers) used.insert(kSampleNamedGroup);
+  if (o.stock_report_cases) sd_reserve_stock_report_cases(used);
   // Indices first, so their names are taken.
   struct IndexSeed { const char* ticker; const char* name; int64_t start; uint32_t volume; };
   const IndexSeed indices[3] = {{"INDU", "Dow Jones Industrial Average", 3800, 250000000},
@@ -531,6 +536,16 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
 
   if (o.named_tickers && !sd_write_named_tickers(span.data_date, o.named_weekly, lists.tickers, error))
     return 1;
+  if (o.stock_report_cases && !sd_write_stock_report_cases(span.data_date, lists.tickers, error))
+    return 1;
+  if (o.named_funds && !sd_write_named_funds(span.first_day, span.data_date, lists.tickers, error))
+    return 1;
+  // Each generated fund compares itself with the next one.
+  for (size_t i = 0; i < funds.size(); ++i)
+    if (!sd_set_rs_symbols(funds[i], "SPX", funds.size() > 1 ? funds[(i + 1) % funds.size()] : "SPX")) {
+      error = "cannot write " + funds[i];
+      return 1;
+    }
   if (!write_market(r, span)) {
     error = "cannot write MKTDATA.DAT";
     return 1;
