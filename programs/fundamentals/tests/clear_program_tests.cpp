@@ -4,8 +4,7 @@
 #include <algorithm>
 #include <set>
 
-#include "programs/fundamentals/tests/fund_fixture.h"
-#include "tools/sampledata/sample_data.h"
+#include "programs/fundamentals/tests/program_fixture.h"
 #include "tools/sampledata/sample_fundamentals.h"
 
 namespace fs = std::filesystem;
@@ -13,20 +12,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Lines = std::vector<std::string>;
-using Files = std::map<std::string, std::string>;
-
-// n screen cells of a logged row (UTF-8) from a column; blanks past its end.
-std::string cells(const std::string& row, int column, int n) {
-  std::string out;
-  int cell = -1;
-  for (size_t i = 0; i < row.size(); ++i) {
-    if ((static_cast<uint8_t>(row[i]) & 0xC0) != 0x80) ++cell;
-    if (cell >= column + n) break;
-    if (cell >= column) out += row[i];
-  }
-  for (int c = std::max(cell + 1, column); c < column + n; ++c) out += ' ';
-  return out;
-}
 
 // Block 2 as clearing leaves it: all zero but bytes 502-508.
 std::string cleared(std::string block) {
@@ -54,134 +39,7 @@ std::string request_keys(char fund_kind, const std::string& fund_name, char code
   return k + "ENTER ESC";
 }
 
-struct ClearProgram : FundTest {
-  std::string w = dir.file("W");
-
-  void generate(SampleOptions o) {
-    o.dir = w;
-    o.days = 60;
-    o.messages_dir = ORV_MESSAGES_DIR;
-    std::string error;
-    ASSERT_EQ(sd_generate(o, error), 0) << error;
-    link_program(w, "QRMMOD4A");
-    link_program(w, "standin_recorder", "QRM");
-    enter();
-  }
-  void enter() {
-    kf_close_all();
-    fs::current_path(w);
-    start();
-    prm_read_params(0);
-  }
-  RunResult run(const std::string& keys) {
-    kf_close_all();
-    RunOptions o;
-    o.keys = keys;
-    o.clock = "1995-01-05 10:00:00";
-    o.max_starts = 3;
-    RunResult r = run_program(w, "QRMMOD4A", {"T", "1716"}, o);
-    EXPECT_EQ(r.exit_code, 0) << keys;
-    EXPECT_EQ(start_lines(r.log), (Lines{"QRMMOD4A T 1716", "QRM T 1716 0"})) << keys;
-    enter();
-    return r;
-  }
-
-  std::string path(const std::string& sub, const std::string& name) const { return w + "/" + sub + "/" + name; }
-  std::string dta(const std::string& ticker) const { return read_file(path("TICKERS", ticker + ".DTA")); }
-  Files tree() const {
-    Files out;
-    for (const auto& e : fs::recursive_directory_iterator(w))
-      if (e.is_regular_file() && e.path().filename() != kErrorLogName) out[e.path().string()] = read_file(e.path());
-    return out;
-  }
-
-  template <typename Record, typename F>
-  void with_list(int slot, const std::string& list, F body) {
-    char p[KF_TEXT_SIZE] = {};
-    std::strncpy(p, list.c_str(), KF_MAX_KEY);
-    Record unused{};
-    ASSERT_EQ(ml_call(slot, 0, 'O', p, unused), 0);
-    body();
-    ml_call(slot, 0, 'C', p, unused);
-  }
-  std::map<std::string, TickerListRecord> tickers() {
-    std::map<std::string, TickerListRecord> out;
-    with_list<TickerListRecord>(0, ml_ticker_list_path(), [&] {
-      TickerListRecord r{};
-      char key[KF_TEXT_SIZE] = {};
-      for (int rc = ml_call(0, 0, 'F', key, r); rc > 0; rc = ml_call(0, 0, 'N', key, r)) out[r.ticker] = r;
-    });
-    return out;
-  }
-  std::vector<GroupListRecord> groups() {
-    std::vector<GroupListRecord> out;
-    with_list<GroupListRecord>(1, ml_group_list_path(), [&] {
-      GroupListRecord r{};
-      char key[KF_TEXT_SIZE] = {};
-      for (int rc = ml_call(1, 0, 'F', key, r); rc > 0; rc = ml_call(1, 0, 'N', key, r)) out.push_back(r);
-    });
-    return out;
-  }
-
-  // A master list record and its price file: the header's type, status and
-  // user report code, every byte of block 2 `fill`.
-  void stock(const std::string& ticker, char type, char status, const std::string& code = "", char fill = 0x11) {
-    std::string image = price_file(ticker, type, 'D', 5000, 5400, {});
-    image[55] = status;
-    image.replace(48, code.size(), code);
-    image.replace(512, 512, std::string(512, fill));
-    write_file(path("TICKERS", ticker + ".DTA"), image);
-    TickerListRecord r{};
-    std::strncpy(r.ticker, ticker.c_str(), 8);
-    std::strncpy(r.name, (ticker + " Corp").c_str(), 35);
-    r.type[0] = type;
-    r.status[0] = status;
-    r.price_format[0] = 'D';
-    std::strncpy(r.report_code, code.c_str(), 6);
-    with_list<TickerListRecord>(0, ml_ticker_list_path(), [&] {
-      char key[KF_TEXT_SIZE] = {};
-      std::strncpy(key, ticker.c_str(), 8);
-      ASSERT_GT(ml_call(0, 0, 'S', key, r), 0);
-    });
-  }
-  // A group file with its member slots, and its group list record.
-  void group(const std::string& symbol, char type, const std::vector<std::string>& members, char status = 'A') {
-    std::string image(5 * 512, '\0');
-    image.replace(0, symbol.size(), symbol);
-    image[40] = type;
-    image[41] = status;
-    image.replace(42, 5, "ZGRPZ");
-    for (size_t i = 0; i < members.size(); ++i) image.replace(90 + 8 * i, std::min<size_t>(8, members[i].size()), members[i]);
-    write_file(path("GROUPS", symbol + ".IDD"), image);
-    GroupListRecord r{};
-    std::strncpy(r.symbol, symbol.c_str(), 5);
-    r.type[0] = type;
-    r.status[0] = status;
-    for (size_t i = 0; i < members.size(); ++i) std::strncpy(r.members + 8 * i, members[i].c_str(), 8);
-    with_list<GroupListRecord>(1, ml_group_list_path(), [&] {
-      char key[KF_TEXT_SIZE] = {};
-      std::strncpy(key, symbol.c_str(), 5);
-      ASSERT_GT(ml_call(1, 0, 'S', key, r), 0);
-    });
-  }
-  void small_directory() {
-    SampleOptions o;
-    o.stocks = 0;
-    o.funds = 0;
-    o.fundamentals = true;
-    generate(o);
-  }
-  std::string last_screen(const RunResult& r) const {
-    std::string all;
-    for (const Snapshot& s : parse_snapshots(r.log))
-      if (s.event == "key") {
-        all.clear();
-        for (const std::string& row : s.rows) all += row + "\n";
-      }
-    return all;
-  }
-  static bool has(const RunResult& r, const std::string& text) { return contains(r.log, text); }
-};
+using ClearProgram = ProgramDir;
 
 // The oracle of a generated directory: which stocks each request reaches.
 struct Reach {
@@ -382,7 +240,7 @@ TEST_F(ClearProgram, TypedNamesThatNameNoFileAreRefused) {
     // Emptied, and the cursor stays on the name.
     const Snapshot& after = shots[message + 1];
     const int row = contains(c.keys, "ENTER Y") ? 9 : 5;
-    EXPECT_EQ(cells(after.rows[row], 43, 12), std::string(12, ' ')) << c.keys;
+    EXPECT_EQ(row_cells(after.rows[row], 43, 12), std::string(12, ' ')) << c.keys;
     EXPECT_TRUE(contains(after.rows[24], "Enter item name, Blank for all")) << c.keys;
   }
   // A named 'B' group is refused as of the wrong kind.

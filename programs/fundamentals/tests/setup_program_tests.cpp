@@ -4,9 +4,8 @@
 #include <set>
 
 #include "programs/fundamentals/fund_block.h"
-#include "programs/fundamentals/tests/fund_fixture.h"
+#include "programs/fundamentals/tests/program_fixture.h"
 #include "standins/menu_table.h"
-#include "tools/sampledata/sample_data.h"
 
 namespace fs = std::filesystem;
 
@@ -15,40 +14,23 @@ namespace {
 using Lines = std::vector<std::string>;
 const char kRefusal[] = "Please type CQRM <CR> to Start ORV Lodestock\n";
 
-struct SetupProgram : FundTest {
-  std::string w = dir.file("W");
+struct SetupProgram : ProgramDir {
   void SetUp() override {
-    FundTest::SetUp();
+    ProgramDir::SetUp();
     SampleOptions o;
-    o.dir = w;
-    o.days = 60;
     o.stocks = 6;
     o.groups = 2;
     o.sectors = 1;
     o.fundamentals = true;
     o.fund_blocks = true;
-    o.messages_dir = ORV_MESSAGES_DIR;
-    std::string error;
-    ASSERT_EQ(sd_generate(o, error), 0) << error;
-    link_program(w, "QRMMOD4A");
+    generate(o);
   }
   RunResult run(const std::string& program, const std::vector<std::string>& words, const std::string& keys) {
-    RunOptions o;
-    o.keys = keys;
-    o.clock = "1995-01-05 10:00:00";
-    o.max_starts = 4;
-    return run_program(w, program, words, o);
-  }
-  std::map<std::string, std::string> tree() const {
-    std::map<std::string, std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(w))
-      if (e.is_regular_file()) out[e.path().string()] = read_file(e.path());
-    return out;
+    return run_words(program, words, keys);
   }
 };
 
 TEST_F(SetupProgram, CommandLinesAndTheWayBack) {
-  link_program(w, "standin_recorder", "QRM");
   const auto before = tree();
   for (const std::vector<std::string>& words :
        {std::vector<std::string>{}, {"T"}, {"t", "1713"}, {"X", "1713"}, {"", "1716"}}) {
@@ -66,7 +48,7 @@ TEST_F(SetupProgram, CommandLinesAndTheWayBack) {
   } cases[] = {
       {{"T", "1715"}, "", "QRM T 1715 0"},
       {{"T", "abc"}, "", "QRM T abc 0"},
-      {{"Tx", "1716"}, "ESC", "QRM Tx 1716 0"},
+      {{"Tx", "1714"}, "ESC", "QRM Tx 1714 0"},
       {{"T", "01716"}, "ESC", "QRM T 01716 0"},
   };
   for (const auto& c : cases) {
@@ -93,12 +75,27 @@ TEST_F(SetupProgram, CommandLinesAndTheWayBack) {
   EXPECT_EQ(start_lines(r.log), Lines{"QRMMOD4A T 1715"});
 }
 
+TEST_F(SetupProgram, BackspaceNeverDeletesFields) {
+  const std::string fields = read_file(w + "/FFIELDS.IDX");
+  const std::string descriptions = read_file(w + "/FDESC.IDX");
+  RunResult r = run("QRMMOD4A", {"T", "1714"}, "BKSP ENTER ESC");
+  EXPECT_EQ(start_lines(r.log).back(), "QRM T 1714 0");
+  EXPECT_FALSE(contains(r.log, " Delete Fields "));
+  EXPECT_EQ(read_file(w + "/FFIELDS.IDX"), fields);
+  r = run("QRMMOD4A", {"T", "1714"}, "CTRL-BKSP ENTER ESC");
+  EXPECT_TRUE(contains(r.log, " Delete Fields "));
+  EXPECT_EQ(start_lines(r.log).back(), "QRM T 1714 0");
+  EXPECT_FALSE(fs::exists(w + "/FFIELDS.IDX"));
+  EXPECT_EQ(read_file(w + "/FDESC.IDX"), descriptions);
+}
+
 TEST_F(SetupProgram, ChosenInTheMenu) {
+  fs::remove(w + "/QRM");
   link_program(w, "QRM");
   const struct {
     int code;
     const char* title;
-  } cases[] = {{1713, " Fundamental Parameters "}, {1716, " Clear Fundamental Data "}};
+  } cases[] = {{1713, " Fundamental Parameters "}, {1714, " Fundamental Fields "}, {1716, " Clear Fundamental Data "}};
   for (const auto& c : cases) {
     int row = -1;
     for (int i = 0; i < kMenuFunctionCount; ++i)
@@ -115,9 +112,6 @@ TEST_F(SetupProgram, ChosenInTheMenu) {
 }
 
 TEST_F(SetupProgram, GeneratedBlockMergedAndStored) {
-  fs::current_path(w);
-  start();
-  prm_read_params(0);
   FundFieldList fields;
   fund_read_fields(fields);
   ASSERT_EQ(fields.size(), 4u);
