@@ -3,11 +3,9 @@
 // clearing request, beside a plain read and write of the same block 2s.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,47 +14,28 @@
 #include "market/master_lists.h"
 #include "market/params.h"
 #include "platform/files.h"
-#include "platform/runtime.h"
 #include "programs/fundamentals/clear_passes.h"
-#include "tools/sampledata/sample_data.h"
-
-namespace fs = std::filesystem;
+#include "tools/sampledata/sample_bench.h"
 
 namespace {
 
 constexpr int kStocks = 10000;
 
 struct Sample {
-  std::string dir;
   std::vector<std::string> paths;  // the active stocks' files, DOS paths
 };
 
 const Sample& sample() {
   static Sample s = [] {
     Sample out;
-    char dir[] = "/tmp/orv_bench_XXXXXX";
-    if (!mkdtemp(dir)) std::abort();
-    out.dir = dir;
-    setenv("ORV_SCREEN", (out.dir + "/screen.log").c_str(), 1);
-    plat_test_reset();
     SampleOptions o;
-    o.dir = out.dir + "/W";
     o.stocks = kStocks;
     o.funds = 0;
     // Clearing reads and writes block 2 alone: a short history will do.
     o.days = 60;
     o.fundamentals = true;
     o.fund_blocks = true;
-    std::string error;
-    if (sd_generate(o, error) != 0) std::abort();
-    if (chdir(o.dir.c_str()) != 0) std::abort();
-    static std::string remove_at_exit = out.dir;
-    std::atexit([] {
-      std::error_code ec;
-      fs::current_path("/", ec);
-      fs::remove_all(remove_at_exit, ec);
-    });
-    prm_read_params(0);
+    sd_enter_bench_directory(o);
     char path[KF_TEXT_SIZE] = {};
     std::strncpy(path, ml_ticker_list_path().c_str(), KF_MAX_KEY);
     TickerListRecord r{};
