@@ -148,6 +148,22 @@ long plat_read_full(int fd, void* buffer, size_t size) {
   return static_cast<long>(done);
 }
 
+long plat_pread_full(int fd, void* buffer, size_t size, long long offset) {
+  size_t done = 0;
+  auto* p = static_cast<char*>(buffer);
+  while (done < size) {
+    ssize_t n = ::pread(fd, p + done, size - done, static_cast<off_t>(offset + static_cast<long long>(done)));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      errno = plat_dos_errno(errno);
+      return done ? static_cast<long>(done) : -1;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<long>(done);
+}
+
 namespace {
 int g_limited_fd = -1;
 long g_write_budget = 0;
