@@ -98,8 +98,9 @@ bool free_form_reading(std::string_view text, long& serial) {
     while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
     size_t length = pos - start;
     if (length < 1 || length > 2) return false;
-    fields[count] = std::string(text.substr(start, length));
-    if (length == 1) fields[count].insert(0, "0");
+    // Two digits: a single one gets its leading zero.
+    fields[count].assign(2 - length, '0');
+    fields[count] += text.substr(start, length);
     ++count;
     if (pos == text.size()) break;
     char c = text[pos];

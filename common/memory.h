@@ -29,3 +29,16 @@ const MemoryStats& mem_stats();
 long mem_outstanding();
 // Test seam: the nth allocation from now fails (0: none).
 void mem_test_fail_allocation(long n);
+
+// A zeroed object from the counting allocator, freed with the scope (the
+// large working arrays of the computations).
+template <typename T>
+struct MemObject {
+  T* p = static_cast<T*>(mem_alloc_zeroed(1, sizeof(T)));
+  MemObject() = default;
+  ~MemObject() { mem_free(p); }
+  MemObject(const MemObject&) = delete;
+  MemObject& operator=(const MemObject&) = delete;
+  T& operator*() { return *p; }
+  T* operator->() { return p; }
+};

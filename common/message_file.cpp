@@ -160,7 +160,10 @@ std::vector<uint8_t> line_records(int n, std::string_view title,
   std::string header = number;
   header.resize(kMsgTitleStart, ' ');
   header += title;
+  size_t bytes = 3 + header.size();
+  for (const std::string& line : lines) bytes += 2 + line.size();
   std::vector<uint8_t> out;
+  out.reserve(bytes);
   auto add = [&out](uint8_t control, std::string_view text) {
     out.push_back(control);
     out.push_back(static_cast<uint8_t>(text.size()));

@@ -100,7 +100,9 @@ std::string pft_position_file_name(bool closed, std::string_view account) {
 
 std::string pft_portfolio_symbol(std::string_view account) {
   if (!pft_account_is_valid(account)) return "";
-  return "$" + trimmed_field(account);
+  std::string symbol = "$";
+  symbol += trimmed_field(account);
+  return symbol;
 }
 
 int pft_read_account(int slot, std::string_view account, AccountRecord& record) {

@@ -177,7 +177,10 @@ int acc_compute_access_index(int mode, DayNumber current, DayNumber first, DayNu
         scr_blank_run(ticker_row, ticker_column, 8);
         scr_write_at(ticker_row, ticker_column, text_fg(), text_bg(), ticker);
         PriceFile price;
-        std::strncpy(price.ticker, record.ticker, sizeof price.ticker - 1);
+        // At most 8 characters, always terminated.
+        const size_t length = strnlen(record.ticker, sizeof price.ticker - 1);
+        std::memcpy(price.ticker, record.ticker, length);
+        price.ticker[length] = '\0';
         prm_params.data_date = window[0].day;
         if (px_ticker_is_valid(record.ticker) && px_load_history(price, IND_SLOTS, 0, 1) == 0) {
           ++processed;

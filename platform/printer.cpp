@@ -79,8 +79,10 @@ std::string find_on_path(const std::string& name) {
     size_t colon = p.find(':', start);
     if (colon == std::string::npos) colon = p.size();
     std::string dir = p.substr(start, colon - start);
-    if (dir.empty()) dir = ".";
-    std::string full = dir + "/" + name;
+    if (dir.empty()) dir.push_back('.');
+    std::string full = dir;
+    full += '/';
+    full += name;
     if (access(full.c_str(), X_OK) == 0) return full;
     start = colon + 1;
   }

@@ -51,7 +51,10 @@ void draw(const std::string& started_with, int selected, int first) {
 int main(int argc, char** argv) {
   frame_start(argc, argv);
   std::string started_with;
-  for (int i = 1; i < argc; ++i) started_with += (i > 1 ? " " : "") + std::string(argv[i]);
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) started_with += ' ';
+    started_with += argv[i];
+  }
   if (started_with.empty()) started_with = "(no words)";
   int selected = 0, first = 0;
   for (;;) {

@@ -62,6 +62,12 @@ std::string read_file(const std::string& path) {
   return ss.str();
 }
 
+std::string numbered(const std::string& prefix, long n) {
+  std::string text = prefix;
+  text += std::to_string(n);
+  return text;
+}
+
 void write_file(const std::string& path, const std::string& data) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << data;

@@ -67,6 +67,9 @@ std::vector<std::string> start_lines(const std::string& log);
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& data);
+// The prefix followed by n in decimal ("T1000"); built by appending, where
+// "T" + std::to_string(n) draws a false -Wrestrict from g++ 12 in Release.
+std::string numbered(const std::string& prefix, long n);
 
 // Sets up an in-process headless platform for unit tests from the given
 // environment (ORV_KEYS, ORV_CLOCK, ORV_SCREEN ...); variables not named

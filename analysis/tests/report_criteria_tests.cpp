@@ -32,7 +32,7 @@ class CriteriaTest : public ::testing::Test {
 
 std::string lines(int first, int count, const std::string& end) {
   std::string s;
-  for (int i = 0; i < count; ++i) s += "L" + std::to_string(first + i) + end;
+  for (int i = 0; i < count; ++i) s += numbered("L", first + i) + end;
   return s;
 }
 
@@ -50,7 +50,7 @@ TEST_F(CriteriaTest, TaggedFileWithDosLineEndsFillsAllPositions) {
   write_file(dir_.file("WQRMRC.IDX"), "WRC\r\nweekly\r\n");
   rpt_set_report_dir("");
   EXPECT_EQ(rpt_load_criteria(0, c_), 0);
-  for (int i = 0; i < kCriteriaCount; ++i) EXPECT_EQ(at(i), "L" + std::to_string(i)) << i;
+  for (int i = 0; i < kCriteriaCount; ++i) EXPECT_EQ(at(i), numbered("L", i)) << i;
   EXPECT_EQ(rpt_load_criteria(1, c_), 0);
   EXPECT_EQ(at(0), "weekly");
   EXPECT_EQ(at(1), "GE");

@@ -85,8 +85,9 @@ const char kMiddle[] =
 const char kLast[] = "Press PgUp to view, P to print, G to generate report, or ESC to exit.";
 
 std::string line_name(int n) {
-  std::string s = std::to_string(n);
-  return "L" + std::string(3 - s.size(), '0') + s;
+  char name[16];
+  std::snprintf(name, sizeof name, "L%03d", n);
+  return name;
 }
 
 // A printed body line: the text at column 2 of the 79-column line.

@@ -35,7 +35,7 @@ MessageIndexEntry window(int top, int bottom, int left = 10, int right = 60, int
 std::vector<std::string> numbered_lines(int count, int width = 10) {
   std::vector<std::string> lines;
   for (int i = 1; i <= count; ++i) {
-    std::string line = "L" + std::to_string(i);
+    std::string line = numbered("L", i);
     line.resize(width, '.');
     lines.push_back(line);
   }

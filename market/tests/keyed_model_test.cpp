@@ -10,6 +10,7 @@
 
 #include "market/tests/keyed_test_pair.h"
 #include "market/tests/keyed_tree_check.h"
+#include "testsupport/testsupport.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ std::vector<std::string> make_pool(int kind, std::mt19937& rng) {
       break;
     }
     case 2:
-      while (pool.size() < 1500) pool.insert("T" + std::to_string(1000000 + pick(9000000)));
+      while (pool.size() < 1500) pool.insert(numbered("T", 1000000 + pick(9000000)));
       break;
     default: {
       std::vector<std::string> stems;

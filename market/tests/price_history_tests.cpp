@@ -1,6 +1,7 @@
 // Price-history files: opening by ticker, day reads, write-back and loads.
 #include <fcntl.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "market/block_growth.h"
@@ -12,7 +13,7 @@ namespace {
 
 PriceFile handle_for(const char* ticker) {
   PriceFile f;
-  std::strncpy(f.ticker, ticker, 8);
+  std::snprintf(f.ticker, sizeof f.ticker, "%s", ticker);
   return f;
 }
 

@@ -105,7 +105,7 @@ TEST_F(ReportChecks, DataDateMismatchShowsHelp) {
 
 TEST_F(ReportChecks, DiskSpaceWarning) {
   EXPECT_EQ(rpt_check_disk_space(), 0);  // no price files, no message
-  for (int i = 0; i < 420; ++i) write_file(dir.file("T" + std::to_string(i) + ".dta"), "");
+  for (int i = 0; i < 420; ++i) write_file(dir.file(numbered("T", i) + ".dta"), "");
   start({{"ORV_DISK_FREE", "21504"}});
   EXPECT_EQ(rpt_check_disk_space(), 1);
   start({{"ORV_DISK_FREE", "21503"}, {"ORV_KEYS", "ENTER"}});

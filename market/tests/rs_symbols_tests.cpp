@@ -34,7 +34,8 @@ TEST(RsSymbols, StockAndGroupHeaders) {
   EXPECT_EQ(px_read_rs_symbols(0, "ABC", first, second), 0);
   EXPECT_EQ(first, "SPX");
   EXPECT_EQ(second, "ZTECH");
-  first = second = "-";
+  first.assign(1, '-');
+  second = first;
   EXPECT_EQ(px_read_rs_symbols(1, "GRP", first, second), 0);
   EXPECT_EQ(first, "NYA");
   EXPECT_EQ(second, "-");

@@ -23,6 +23,20 @@ namespace {
 
 constexpr int kKeys = 9;
 
+// Waits for the child to end while draining the pty: closing the master
+// first would hang up a child still writing its last bytes.
+int wait_child(pid_t pid, int master) {
+  int status = 0;
+  for (int i = 0; i < 400; ++i) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    pollfd fd = {master, POLLIN, 0};
+    char buf[4096];
+    if (poll(&fd, 1, 25) > 0 && (fd.revents & POLLIN) && read(master, buf, sizeof buf) <= 0) break;
+  }
+  waitpid(pid, &status, 0);
+  return status;
+}
+
 // In the child: takes the pty as its terminal, draws every code once, then
 // reports the keys and whether line editing is back after closing.
 [[noreturn]] void run_child(int report) {
@@ -85,10 +99,9 @@ TEST(Terminal, ReadsRawKeysDrawsGlyphsAndRestoresModes) {
       reported.append(buf, static_cast<size_t>(n));
     }
   }
+  int status = wait_child(pid, master);
   close(master);
   close(pipe_fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   ASSERT_EQ(reported.size(), kKeys * 2u + 1);
@@ -229,10 +242,9 @@ TEST(Terminal, SmallTerminalShowsMessageHoldsKeysAndRedrawsWhenEnlarged) {
   EXPECT_EQ(child.reported, "adb");
 
   close(go_fds[1]);
+  int status = wait_child(child.pid, child.master);
   close(child.master);
   close(child.report);
-  int status = 0;
-  waitpid(child.pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }

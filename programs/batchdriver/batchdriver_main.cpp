@@ -162,7 +162,7 @@ bool batch_parse_command(int argc, char** argv, BatchCommand& c) {
   c.resume = !unattended && words >= 3;
   c.resume_value = c.resume ? frame_function_code(argv[3]) : 0;
   if (unattended) {
-    c.child_mode = "X";
+    c.child_mode.assign(1, 'X');
     c.child_code = "914";
   } else {
     // The step programs know no mode 'D': they run unattended and resume the

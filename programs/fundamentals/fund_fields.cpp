@@ -103,7 +103,9 @@ void fund_read_descriptions(FundFieldList& list) {
   const std::string text = read_head(kFundDescFile, kFundDescMax);
   if (text.empty()) return;
   for (FundField& f : list) {
-    const std::string mark = "|" + std::string(f.record.name) + "^";
+    std::string mark = "|";
+    mark += f.record.name;
+    mark += '^';
     const size_t at = text.find(mark);
     if (at == std::string::npos) continue;
     const size_t from = at + mark.size();

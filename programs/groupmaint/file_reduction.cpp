@@ -101,6 +101,8 @@ int grp_reduce_data_file(int row, int column, int date_column, DayNumber new_fir
     sys_rename_file(work, path);
     return 1;
   }
+  // The file is reduced either way; a work file that cannot go stays, and
+  // the next reduction of its directory refuses to move a file over it.
   sys_delete_file(work);
   return 0;
 }

@@ -1,4 +1,5 @@
 // The group and sector engines and the runs over one symbol or the list.
+#include "programs/groupmaint/group_files.h"
 #include "programs/groupmaint/group_compute.h"
 
 #include <cctype>
@@ -30,17 +31,6 @@ bool stock_member_type(char type) {
 }
 bool sector_type(char type) { return type == 'S' || type == 'A'; }
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-void open_name(PriceFile& file, std::string_view symbol) {
-  file = PriceFile{};
-  std::memcpy(file.ticker, symbol.data(), std::min<size_t>(symbol.size(), 8));
-}
-
 void show_member(const GroupRun& run, std::string_view member) {
   if (!run.interactive) return;
   std::string text(member);
@@ -49,14 +39,6 @@ void show_member(const GroupRun& run, std::string_view member) {
 }
 
 // The record of the key from the open group list: its record number or 0.
-int get_record(std::string_view symbol, GroupListRecord& record) {
-  char key[KF_TEXT_SIZE] = {};
-  std::memcpy(key, symbol.data(), std::min<size_t>(symbol.size(), KF_MAX_KEY));
-  if (!key[0]) return 0;
-  record = GroupListRecord{};
-  return ml_call(kListSlot, 0, 'G', key, record);
-}
-
 // 0 when stored; 1 when not (the file layer has shown its dialog).
 int store_record(GroupListRecord& record) {
   char key[KF_TEXT_SIZE] = {};
@@ -65,18 +47,10 @@ int store_record(GroupListRecord& record) {
   return ml_call(kListSlot, 0, 'S', key, record) > 0 ? 0 : 1;
 }
 
-bool group_file_exists(std::string_view symbol) {
-  PriceFile g;
-  open_name(g, symbol);
-  if (px_open(g, 1, PX_GROUP_ONLY) != 0) return false;
-  px_close(g, 0, 0);
-  return true;
-}
-
 // The header status of a group without members: 'A' becomes 'I'.
 int deactivate_file(std::string_view symbol) {
   PriceFile g;
-  open_name(g, symbol);
+  grp_name_file(g, symbol);
   int rc = px_open(g, 1, PX_GROUP_ONLY);
   if (rc == -1) return 0;
   if (rc) return rc;
@@ -237,11 +211,11 @@ int grp_compute_sector(GroupRun& run, int& change, std::string_view symbol, char
     const std::string member = grp_member_at(list, slot);
     if (!grp_member_is_usable(member)) continue;
     // Met again in this run (a cycle): its file is used as it stands.
-    if (run.entered.count(upper(member))) continue;
+    if (run.entered.count(grp_upper(member))) continue;
     GroupListRecord record;
-    if (get_record(member, record) <= 0) continue;
-    if (!group_file_exists(member)) continue;  // missing files are skipped
-    run.entered.insert(upper(member));
+    if (grp_get_record(member, record) <= 0) continue;
+    if (!grp_group_file_exists(member)) continue;  // missing files are skipped
+    run.entered.insert(grp_upper(member));
     grp_show_name(run, record.type[0], member, record.name);
     if (grp_member_count(record.members) > 0) {
       int member_change = 0;
@@ -262,7 +236,7 @@ int grp_finish_status(GroupRun& run, std::string_view symbol, bool ran, bool had
                       char* changed_list, int& change) {
   change = 0;
   PriceFile g;
-  open_name(g, symbol);
+  grp_name_file(g, symbol);
   if (int rc = px_open(g, 0, PX_GROUP_ONLY)) return rc;
   if (changed_list) {
     grp_sort_members(changed_list, reinterpret_cast<char*>(g.header + kHeaderMembersOffset));
@@ -283,7 +257,7 @@ int grp_finish_status(GroupRun& run, std::string_view symbol, bool ran, bool had
 
 int grp_empty_group_file(std::string_view symbol) {
   PriceFile g;
-  open_name(g, symbol);
+  grp_name_file(g, symbol);
   int rc = px_open(g, 1, PX_GROUP_ONLY);
   if (rc == -1) return 0;
   if (rc) return rc;
@@ -299,9 +273,9 @@ int reset_members(const char* members, std::set<std::string>& seen) {
   const int count = grp_member_count(members);
   for (int slot = 0; slot < count; ++slot) {
     const std::string member = grp_member_at(members, slot);
-    if (!grp_member_is_usable(member) || !seen.insert(upper(member)).second) continue;
+    if (!grp_member_is_usable(member) || !seen.insert(grp_upper(member)).second) continue;
     PriceFile g;
-    open_name(g, member);
+    grp_name_file(g, member);
     int rc = px_open(g, 1, PX_GROUP_ONLY);
     if (rc == -1) continue;
     if (rc) return rc;
@@ -331,7 +305,7 @@ int grp_log_status_change(GroupRun& run, int reactivated, int action, std::strin
                reactivated ? "Members reactivated" : "No members - deactivated");
   if (action != 1 && action != 2) return 0;
   GroupListRecord record;
-  if (get_record(symbol, record) <= 0) return 0;
+  if (grp_get_record(symbol, record) <= 0) return 0;
   if (action == 1) record.status[0] = reactivated ? 'A' : 'I', record.status[1] = 0;
   std::memcpy(record.members, members, kMemberListBytes);
   return store_record(record);
@@ -341,7 +315,7 @@ int grp_compute_one(int interactive, std::string_view symbol, int mode, DayNumbe
                     DayNumber last_date) {
   return with_current_day(interactive, [&](GroupRun& run) {
     PriceFile g;
-    open_name(g, symbol);
+    grp_name_file(g, symbol);
     int rc = px_open(g, 0, PX_GROUP_ONLY);
     if (rc) return rc;
     const char type = static_cast<char>(g.header[kHeaderTypeOffset]);
@@ -351,7 +325,7 @@ int grp_compute_one(int interactive, std::string_view symbol, int mode, DayNumbe
     std::memcpy(members, g.header + kHeaderMembersOffset, kMemberListBytes);
     px_close(g, 0, 0);
     const bool listed = open_group_list(false);
-    run.entered.insert(upper(symbol));
+    run.entered.insert(grp_upper(symbol));
     if (grp_member_count(members) > 0) {
       if (mode == GRP_RECOMPUTE) {
         grp_show_step(run, "initializing");
@@ -396,15 +370,15 @@ int grp_compute_all(int interactive, int mode, DayNumber first_date, DayNumber l
     }
     for (size_t i = 0; i < keys.size() && !rc; ++i) {
       const std::string& key = keys[i];
-      if (run.entered.count(upper(key))) continue;  // computed as a sector's member
+      if (run.entered.count(grp_upper(key))) continue;  // computed as a sector's member
       GroupListRecord record;
-      if (get_record(key, record) <= 0) continue;
+      if (grp_get_record(key, record) <= 0) continue;
       const char type = record.type[0];
       grp_show_step(run, "processing");
       grp_show_name(run, type, key, record.name);
-      run.entered.insert(upper(key));
+      run.entered.insert(grp_upper(key));
       if (grp_member_count(record.members) > 0) {
-        if (!grp_member_is_usable(key) || !group_file_exists(key)) continue;
+        if (!grp_member_is_usable(key) || !grp_group_file_exists(key)) continue;
         int change = 0;
         rc = compute_by_type(run, change, key, record.members, type, mode, first_date, last_date);
         if (!rc) rc = apply_change(run, change, key, record.members);

@@ -1,5 +1,6 @@
 // Day lists of the group index computation: building, accumulating the
 // members' ratios and storing the index days.
+#include "programs/groupmaint/group_files.h"
 #include "programs/groupmaint/group_days.h"
 
 #include <algorithm>
@@ -32,17 +33,6 @@ bool stock_member_type(char type) {
   return type == 'G' || type == 'B' || type == 'M' || type == 'U';
 }
 
-void open_name(PriceFile& file, std::string_view symbol) {
-  file = PriceFile{};
-  std::memcpy(file.ticker, symbol.data(), std::min<size_t>(symbol.size(), 8));
-}
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 }  // namespace
 
 int grp_day_is_valid(const PriceDay& d) {
@@ -54,7 +44,7 @@ int grp_build_day_list(GroupRun& run, std::string_view symbol, int& mode, GroupD
                        DayNumber first_date, DayNumber last_date) {
   list.clear();
   PriceFile g;
-  open_name(g, symbol);
+  grp_name_file(g, symbol);
   if (int rc = px_open(g, 0, PX_GROUP_ONLY)) return rc;
   const DayNumber file_first = g.first_day, file_last = g.last_day;
   const DayNumber previous_last = g.previous_last_day;
@@ -116,7 +106,7 @@ int grp_accumulate_days(GroupRun& run, const MemberWeight& weight, std::string_v
       }
       previous = pd.close;
     } else if (pd.close > 0 && stock_member_type(group_type) && run.log_lines) {
-      log_append(kUpdateGroupLog, 1, upper(member), day, "Check price data for validity");
+      log_append(kUpdateGroupLog, 1, grp_upper(member), day, "Check price data for validity");
     }
     if (run.interactive) {
       if (++shown % 10 == 0) gm_value(kProgressRow, kDayColumn, dt_serial_to_text(day));
@@ -132,7 +122,7 @@ int grp_accumulate_member(GroupRun& run, const MemberWeight& weight, std::string
   if (!grp_member_is_usable(member)) return GRP_NOT_FOUND;
   const bool group_members = group_type == 'S' || group_type == 'A';
   PriceFile m;
-  open_name(m, member);
+  grp_name_file(m, member);
   int rc = group_members ? px_open(m, 1, PX_GROUP_ONLY) : px_open_stock_header(m, 1);
   if (rc == -1) return GRP_NOT_FOUND;
   if (rc) return rc;
@@ -170,7 +160,7 @@ int grp_store_index_days(GroupRun& run, std::string_view symbol, int mode,
                          const GroupDayList& list, const char* members, DayNumber latest,
                          DayNumber& next_first) {
   PriceFile g;
-  open_name(g, symbol);
+  grp_name_file(g, symbol);
   if (int rc = px_open(g, 0, PX_GROUP_ONLY)) return rc;
   double previous = kBaseIndexValue;
   if (mode != GRP_RECOMPUTE && !list.empty()) {

@@ -7,15 +7,11 @@
 #include "common/error_log.h"
 #include "forms/mem_sort.h"
 #include "market/ticker_name.h"
+#include "programs/groupmaint/group_files.h"
 
 namespace {
 
 constexpr int kUpdateGroupLog = 6;
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 }  // namespace
 
@@ -66,12 +62,12 @@ int grp_toggle_member_case(std::string_view group, int slot, char* list, DayNumb
     for (char& c : marked) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     message = "Does not exist - deactivated from ";
   } else if (std::islower(first)) {
-    marked = upper(member);
+    marked = grp_upper(member);
     message = "Exists - reactivated from ";
   } else {
     return 0;
   }
   grp_set_member(list, slot, marked);
-  log_append(kUpdateGroupLog, 1, upper(member), day, message + std::string(group));
+  log_append(kUpdateGroupLog, 1, grp_upper(member), day, message + std::string(group));
   return 1;
 }

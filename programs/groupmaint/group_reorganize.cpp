@@ -1,5 +1,6 @@
 // Reorganize Group List: the list rebuilt from the *.IDD files of the group
 // directory, the old pair kept aside as XXORVXX until the rebuild ends.
+#include "programs/groupmaint/group_files.h"
 #include "programs/groupmaint/group_reorganize.h"
 
 #include <fcntl.h>
@@ -29,19 +30,6 @@ constexpr int kListSlot = 0;
 constexpr int kFileNameRow = 21, kFileNameColumn = 1;
 constexpr int kFindNameOffset = 30, kFindNameBytes = 13;
 
-bool file_exists(const std::string& path) {
-  const int fd = plat_open(path, O_RDONLY);
-  if (fd < 0) return false;
-  plat_close(fd);
-  return true;
-}
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 // A delete that found nothing to delete is no failure.
 bool deleted(const std::string& path) {
   const int rc = sys_delete_file(path);
@@ -56,11 +44,11 @@ struct ListFiles {
 // Moves the old pair aside: 0, or the refused rename's code with nothing
 // changed.
 int move_aside(ListFiles& f) {
-  if (file_exists(f.list_dat)) {
+  if (grp_path_exists(f.list_dat)) {
     if (int rc = sys_rename_file(f.list_dat, f.backup_dat)) return rc;
     f.moved_dat = true;
   }
-  if (file_exists(f.list_idx)) {
+  if (grp_path_exists(f.list_idx)) {
     if (int rc = sys_rename_file(f.list_idx, f.backup_idx)) {
       if (f.moved_dat && sys_rename_file(f.backup_dat, f.list_dat) == 0) f.moved_dat = false;
       return rc;
@@ -185,7 +173,7 @@ int grp_reorganize_list() {
       std::string shown = name;
       shown.resize(kFindNameBytes, ' ');
       gm_value(kFileNameRow, kFileNameColumn, shown);
-      const std::string symbol = upper(stem);
+      const std::string symbol = grp_upper(stem);
       const int rc = grp_record_from_file(symbol, record);
       if (rc == 0) {
         grp_paint_record(next_line(line), record);

@@ -1,5 +1,6 @@
 // Portfolio groups built from the portfolio program's account and position
 // files, and their index computation.
+#include "programs/groupmaint/group_files.h"
 #include "programs/groupmaint/portfolio_groups.h"
 
 #include <algorithm>
@@ -26,11 +27,6 @@ std::string trim(std::string_view s) {
   while (a < b && s[a] == ' ') ++a;
   while (b > a && s[b - 1] == ' ') --b;
   return std::string(s.substr(a, b - a));
-}
-
-void open_name(PriceFile& file, std::string_view symbol) {
-  file = PriceFile{};
-  std::memcpy(file.ticker, symbol.data(), std::min<size_t>(symbol.size(), 8));
 }
 
 // Every record of the position file open on the slot.
@@ -79,12 +75,13 @@ void grp_portfolio_members(const std::vector<PositionRecord>& positions, Portfol
 
 int grp_build_portfolio_group(GroupRun& run, std::string_view account, std::string_view name,
                               const PortfolioMembers& members, int mode) {
-  const std::string symbol = "$" + std::string(account);
+  std::string symbol = "$";
+  symbol.append(account);
   if (members.over_limit && run.log_lines)
     log_append(kUpdateGroupLog, 1, symbol, run.current, "More than maximum allowable - some ignored");
   const DayNumber first = members.has_positions ? members.earliest : run.current;
   PriceFile g;
-  open_name(g, symbol);
+  grp_name_file(g, symbol);
   int rc = px_open(g, 1, PX_GROUP_ONLY);
   if (rc > 0) return rc;
   if (rc == 0 && g.first_day == first) {
@@ -135,7 +132,8 @@ int grp_compute_portfolio(int interactive, int slot, std::string_view account,
   kf_call(slot, 0, 'C', nullptr, 0, nullptr, nullptr, nullptr, 2);
   PortfolioMembers members;
   grp_portfolio_members(positions, members);
-  const std::string symbol = "$" + usable;
+  std::string symbol = "$";
+  symbol.append(usable);
   rc = grp_build_portfolio_group(run, usable, name, members, mode);
   bool had_data = false, ran = false;
   if (!rc) {
@@ -201,7 +199,9 @@ int grp_compute_all_portfolios(int interactive, int mode, DayNumber first_date,
   int rc = 0;
   for (const auto& [number, name] : accounts) {
     grp_show_step(shown, "processing");
-    grp_show_name(shown, 'P', "$" + number, name);
+    std::string symbol = "$";
+    symbol.append(number);
+    grp_show_name(shown, 'P', symbol, name);
     if ((rc = grp_compute_portfolio(interactive, kPositionSlot, number, name, mode, first_date,
                                     last_date)))
       break;

@@ -54,18 +54,6 @@ int box_fg() { return scr_color(13); }
 int box_bg() { return scr_color(14); }
 int box_title_fg() { return scr_color(15); }
 
-// The working arrays of one computation, from the counting allocator.
-template <typename T>
-struct Scratch {
-  T* p = static_cast<T*>(mem_alloc_zeroed(1, sizeof(T)));
-  ~Scratch() { mem_free(p); }
-  Scratch() = default;
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  T& operator*() { return *p; }
-  T* operator->() { return p; }
-};
-
 void draw_bars(int row) {
   for (int column : {12, 51}) {
     uint8_t ch = 179;
@@ -186,8 +174,8 @@ void rpt_count_member_signals(const std::string& member, const ReportCriteria& c
   ++counts.count;
   use_period_set(!group ? 0 : type == 'S' ? 2 : 1, period_set, periods);
 
-  Scratch<IndicatorWork> work;
-  Scratch<StockRatingSeries> rating;
+  MemObject<IndicatorWork> work;
+  MemObject<StockRatingSeries> rating;
   ind_take_history(*work, ind_series);
   ind_build_rating_series(*work, *rating, 0, IND_SLOTS, IND_DAYS, 1);
   float line[IND_DAYS], signal[IND_DAYS], hist[IND_DAYS], change[IND_DAYS];
@@ -261,9 +249,9 @@ int16_t rpt_compute_group_rows(int weekly, int table, int control, double* group
   tbl_select(table);
 
   int16_t result = 0;
-  Scratch<IndicatorWork> work;
-  Scratch<GroupRatingSeries> series;
-  Scratch<StockRatingSeries> rating;
+  MemObject<IndicatorWork> work;
+  MemObject<GroupRatingSeries> series;
+  MemObject<StockRatingSeries> rating;
   float market_closes[IND_SLOTS];
   IndicatorPeriods periods;
   ind_default_periods(periods);

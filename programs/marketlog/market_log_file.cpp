@@ -5,7 +5,14 @@
 #include <array>
 #include <bit>
 
+#include <fcntl.h>
+
+#include <cerrno>
+
 #include "common/block_file.h"
+#include "common/file_error.h"
+#include "market/report_dir.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -143,4 +150,34 @@ int mlog_parse_file(std::span<const uint8_t> bytes, MarketLogHeader& header,
     }
   }
   return 0;
+}
+
+std::string mlog_file_path() { return rpt_report_dir() + kMarketLogName; }
+
+int rpt_read_market_log(MarketLogHeader& header, std::vector<MarketLogSectorLine>& lines) {
+  lines.clear();
+  const std::string path = mlog_file_path();
+  const int fd = plat_open(path, O_RDONLY);
+  if (int rc = ferr_check_open_handle(fd, path, 1)) return rc;
+  // Block 1 and the blocks the most lines fill.
+  constexpr int kBlocks = 1 + (kMarketLogMaxLines + kMarketLogLinesPerBlock - 1) / kMarketLogLinesPerBlock;
+  std::vector<uint8_t> bytes;
+  uint8_t block[kBlockBytes];
+  for (int n = 1; n <= kBlocks; ++n) {
+    if (blk_read_block(fd, static_cast<int16_t>(n), block) != kBlockBytes) break;
+    bytes.insert(bytes.end(), block, block + kBlockBytes);
+  }
+  blk_close_file(fd);
+  return mlog_parse_file(bytes, header, lines);
+}
+
+int rpt_write_market_log(const MarketLogHeader& header,
+                         const std::vector<MarketLogSectorLine>& lines) {
+  const std::vector<uint8_t> bytes = mlog_file_bytes(header, lines);
+  const int rc = plat_replace_file(mlog_file_path(), bytes.data(), bytes.size());
+  if (rc == ENOSPC)
+    ferr_show_dialog(FERR_DISK_FULL, "FILE ACCESS ERROR - OUT OF DISK SPACE");
+  else if (rc != 0)
+    ferr_show_dialog(FERR_WRITE, "FILE ACCESS ERROR");
+  return rc;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+constexpr const char* kMarketLogName = "MARKET.LOG";
 constexpr int kMarketLogHeaderBytes = 134;
 constexpr int kMarketLogLineBytes = 50;
 constexpr int kMarketLogLinesPerBlock = 10;
@@ -67,3 +68,13 @@ std::vector<uint8_t> mlog_file_bytes(const MarketLogHeader& header,
 // log holds.
 int mlog_parse_file(std::span<const uint8_t> bytes, MarketLogHeader& header,
                     std::vector<MarketLogSectorLine>& lines);
+
+// MARKET.LOG in the report directory.
+std::string mlog_file_path();
+// Reads the file: 0, 1 when block 1 is short, or the open check's result
+// (-1 silently for a missing file).
+int rpt_read_market_log(MarketLogHeader& header, std::vector<MarketLogSectorLine>& lines);
+// Replaces the whole file in one step: 0, or the error after the write
+// dialog; the old file stays as it was then.
+int rpt_write_market_log(const MarketLogHeader& header,
+                         const std::vector<MarketLogSectorLine>& lines);

@@ -14,6 +14,10 @@
 
 #include "analysis/trendlines.h"
 #include "common/market_calendar.h"
+#include "market/access_index.h"
+#include "market/history_series.h"
+#include "market/indicators/indicator_series.h"
+#include "market/params.h"
 #include "market/ticker_name.h"
 #include "platform/paths.h"
 #include "tools/sampledata/sample_files.h"
@@ -269,16 +273,41 @@ bool write_groups(SampleRandom& r, const SampleOptions& o, const Span& span,
     for (const std::string& m : g.members)
       if (named.insert(m).second && !sd_set_rs_symbols(m, "SPX", g.symbol)) return false;
   }
+  // After the relative-strength symbols: NOPX has no file to take one.
+  if (o.group_cases) {
+    std::vector<std::string> sectors;
+    for (const SampleGroup& g : lists.groups)
+      if (g.type == 'S' && sectors.size() < 2) sectors.push_back(g.symbol);
+    if (!stocks.empty()) lists.groups.push_back({"GNPX", "GNPX No Price File", 'G', {stocks[0], "NOPX"}});
+    if (!sectors.empty()) lists.groups.push_back({"ZSS", "ZSS Sector of Sectors", 'S', sectors});
+  }
+  // The master sector ZALL over groups of its own: the second and third
+  // inactive, the fourth's history ending 10 weekdays before the data date.
+  if (o.master_sector > 0) {
+    SampleGroup master{"ZALL", "All Market Sectors", 'S', {}};
+    for (int i = 1; i <= std::min(o.master_sector, 50); ++i) {
+      const std::string symbol = (i < 10 ? "ZG0" : "ZG") + std::to_string(i);
+      SampleGroup g{symbol, symbol + " Market Group", 'G', pick_members(stocks, 6)};
+      if (i == 2 || i == 3) g.status = 'I';
+      if (i == 4 && span.weekdays.size() > 10) g.last_day = span.weekdays[span.weekdays.size() - 11];
+      used.insert(symbol);
+      master.members.push_back(symbol);
+      lists.groups.push_back(g);
+    }
+    std::erase_if(lists.groups, [](const SampleGroup& g) { return g.symbol == "ZALL"; });
+    lists.groups.push_back(master);
+  }
   for (size_t i = 0; i < lists.groups.size(); ++i) {
     const SampleGroup& g = lists.groups[i];
+    const DayNumber last = g.last_day ? g.last_day : span.data_date;
     WalkStyle style{100, 80, 100000, 5000000, false};
-    auto days = walk(r, span, span.first_day, span.data_date, 100 * kUnit, 'D', style);
+    auto days = walk(r, span, span.first_day, last, 100 * kUnit, 'D', style);
     const bool case_group = o.group_report_cases &&
                             (g.symbol == kBreakoutGroup || g.symbol == kBreakoutSector ||
                              g.symbol == kFundGroup);
     TrendlineSet breakdown;
     const bool breaks = case_group && g.symbol != kFundGroup && break_support(days, breakdown);
-    FileImage image = sd_group_file_image(g, span.first_day, span.data_date, days);
+    FileImage image = sd_group_file_image(g, span.first_day, last, days);
     if (breaks)
       trl_encode_points(1, breakdown, std::span<uint8_t>(image.data(), 512),
                         std::span<uint8_t>(image.data() + 512, 512));
@@ -286,6 +315,15 @@ bool write_groups(SampleRandom& r, const SampleOptions& o, const Span& span,
       // Every other group carries a support line, as the group editor draws them.
       add_support_line(days, 1, image);
     if (!sd_write_new_file(std::string(kSampleDirectories[3]) + "\\" + g.symbol + ".IDD", image))
+      return false;
+  }
+  if (o.group_cases && !stocks.empty()) {
+    // A group file the list does not know.
+    const SampleGroup orphan{"ORPH", "ORPH Orphan Group", 'G', {stocks[0]}};
+    WalkStyle style{100, 80, 100000, 5000000, false};
+    auto days = walk(r, span, span.first_day, span.data_date, 100 * kUnit, 'D', style);
+    if (!sd_write_new_file(std::string(kSampleDirectories[3]) + "\\ORPH.IDD",
+                           sd_group_file_image(orphan, span.first_day, span.data_date, days)))
       return false;
   }
   return true;
@@ -324,6 +362,14 @@ bool write_market(SampleRandom& r, const Span& span) {
   while (dt_weekday(base) > 4) --base;
   return sd_write_new_file(std::string(kSampleDirectories[0]) + "\\MKTDATA.DAT",
                            sd_market_file_image(base, span.data_date, days));
+}
+
+// ACCESS.DAT over the days the market history loads end at the data date.
+bool write_access_index(const Span& span) {
+  prm_read_params(0);
+  const size_t back = std::min<size_t>(span.weekdays.size(), kSeriesDays - IND_FIRST_OUT + 10);
+  const DayNumber first = span.weekdays[span.weekdays.size() - back];
+  return acc_compute_access_index(1, span.data_date, first, span.data_date, 0, 20, 10, 21, 10, 5) == 0;
 }
 
 bool copy_messages(const std::string& from, const std::string& to, std::string& error) {
@@ -407,12 +453,19 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
   lists.data_date = span.data_date;
   lists.first_day = span.first_day;
   std::vector<std::string> stocks, funds;
+  if (o.group_cases)
+    for (const char* t : {"GNPX", "NOPX", "ZSS", "ORPH"}) used.insert(t);
   if (o.group_report_cases)
     for (const char* t : {kBreakoutGroup, kBreakoutSector, kFundGroup}) used.insert(t);
   if (o.named_tickers)
     for (const char* t : {"LIN", "ST7", "ST8", "INACT", "FUND", "NOFILE", "UPX", "DNX", "JUMP", "TRL"})
       used.insert(t);
+  if (o.named_funds)
+    for (const char* t : {"ALT", "FA", "FB", "FNONE", "FNOFILE", "FFLAT", "FYOUNG", "FGAP",
+                          "FSTALE", "FINACT"})
+      used.insert(t);
   if (o.fundamentals) sd_reserve_fundamentals_names(used);
+  if (o.stock_report_cases) sd_reserve_stock_report_cases(used);
   // Indices first, so their names are taken.
   struct IndexSeed { const char* ticker; const char* name; int64_t start; uint32_t volume; };
   const IndexSeed indices[3] = {{"INDU", "Dow Jones Industrial Average", 3800, 250000000},
@@ -481,6 +534,16 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
 
   if (o.named_tickers && !sd_write_named_tickers(span.data_date, o.named_weekly, lists.tickers, error))
     return 1;
+  if (o.stock_report_cases && !sd_write_stock_report_cases(span.data_date, lists.tickers, error))
+    return 1;
+  if (o.named_funds && !sd_write_named_funds(span.first_day, span.data_date, lists.tickers, error))
+    return 1;
+  // Each generated fund compares itself with the next one.
+  for (size_t i = 0; i < funds.size(); ++i)
+    if (!sd_set_rs_symbols(funds[i], "SPX", funds.size() > 1 ? funds[(i + 1) % funds.size()] : "SPX")) {
+      error = "cannot write " + funds[i];
+      return 1;
+    }
   if (!write_market(r, span)) {
     error = "cannot write MKTDATA.DAT";
     return 1;
@@ -497,6 +560,10 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
     return 1;
   }
   if (!o.report_request.empty() && !sd_write_report_files(o.report_request, error)) return 1;
+  if (o.access && !write_access_index(span)) {
+    error = "cannot compute ACCESS.DAT";
+    return 1;
+  }
   return copy_messages(o.messages_dir, target, error) ? 0 : 1;
 }
 
@@ -542,6 +609,7 @@ int sd_generate(const SampleOptions& o, std::string& error) {
     here.funds = std::max(here.funds, 1);
     here.groups = std::max(here.groups, 1);
     here.sectors = std::max(here.sectors, 1);
+    if (here.master_sector == 0) here.master_sector = 4;
     if (here.report_request.empty()) here.report_request = std::string(27, 'Y');
     here.report_codes = true;  // the stock reports select by them
   }

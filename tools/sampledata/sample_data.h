@@ -15,6 +15,8 @@ struct SampleOptions {
   // The named test tickers LIN, ST7, ST8, INACT, FUND, NOFILE, UPX, DNX,
   // JUMP and TRL; weekly puts ST7 and ST8 13 and 14 days before the report date.
   bool named_tickers = false, named_weekly = false;
+  // The named funds of the mutual fund report (sd_write_named_funds).
+  bool named_funds = false;
   // GBRK and SBRK breaking down through their support line on the data
   // date, and the fund group MFND (also without funds).
   bool group_report_cases = false;
@@ -25,7 +27,8 @@ struct SampleOptions {
   std::string report_request;
   // A directory for the whole report batch: at least one active fund, one
   // 'G' group and one sector with members, whatever the other counts, user
-  // report codes, and every report requested unless a request is given.
+  // report codes, the master sector of 4 groups unless a size is given, and
+  // every report requested unless a request is given.
   bool report_batch = false;
   std::string report_flags = "NNYNN";  // the five report options of QRMCOMM.IDX
   // ORVPARMS.IDX: printer type and the printer check option.
@@ -33,6 +36,18 @@ struct SampleOptions {
   bool printer_check = false;
   // Generated stocks get user report codes by sd_report_code (else blank).
   bool report_codes = false;
+  // The group maintenance cases: a sector ZSS of the first two generated
+  // sectors, a group GNPX holding NOPX (a stock without a price file), and
+  // a group file ORPH.IDD without a group list record.
+  bool group_cases = false;
+  // Named tickers that give the crossover, status, signal review and
+  // breakout reports lines, the breakouts over two screen pages.
+  bool stock_report_cases = false;
+  // The master sector ZALL of this many member groups (0: none); its second
+  // and third groups inactive, the fourth ending 10 weekdays early.
+  int master_sector = 0;
+  // ACCESS.DAT computed from the stocks.
+  bool access = false;
 };
 
 // The user report code of the n-th generated stock (from 0), in turn "SP",

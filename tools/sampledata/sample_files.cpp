@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <span>
 #include <string>
 
@@ -34,7 +35,12 @@ constexpr uint8_t kColors[35] = {
 
 std::span<uint8_t> block_at(FileImage& image, int block) {
   size_t need = static_cast<size_t>(block) * kBlockBytes;
-  if (image.size() < need) image.resize(need, 0);
+  if (image.size() < need) {
+    // Grown by a copy: g++ 12 reports a false -Warray-bounds inside resize here.
+    FileImage grown(need, 0);
+    std::copy(image.begin(), image.end(), grown.begin());
+    image.swap(grown);
+  }
   return std::span<uint8_t>(image.data() + (block - 1) * kBlockBytes, kBlockBytes);
 }
 
@@ -118,7 +124,7 @@ FileImage sd_group_file_image(const SampleGroup& g, DayNumber first_day, DayNumb
   blk_put_text(h, 0, g.symbol.substr(0, 5));
   blk_put_text(h, 5, g.name.substr(0, 35));
   h[40] = static_cast<uint8_t>(g.type);
-  h[41] = 'A';
+  h[41] = static_cast<uint8_t>(g.status);
   blk_put_text(h, 42, "ZGRPZ");
   blk_put_coded16(h, kGroupDaysOffset, first_day);
   blk_put_coded16(h, kGroupDaysOffset + 2, last_day);

@@ -43,6 +43,8 @@ struct SampleGroup {
   std::string symbol, name;
   char type = 'G';  // 'G' and 'M' have stock members, 'S' group members
   std::vector<std::string> members;
+  char status = 'A';
+  DayNumber last_day = 0;  // 0: the data date
 };
 // A group file: the group header with its members in block 1, block 2 empty,
 // format "D" day records from block 3.

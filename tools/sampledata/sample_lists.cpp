@@ -125,7 +125,7 @@ bool write_groups(const SampleLists& lists) {
     put(rec.symbol, g.symbol, 5);
     put(rec.name, g.name, 35);
     rec.type[0] = g.type;
-    rec.status[0] = 'A';
+    rec.status[0] = g.status;
     put(rec.first_date, std::to_string(lists.first_day), 8);
     for (size_t i = 0; i < g.members.size(); ++i)
       ml_set_group_member(rec, static_cast<int>(i), g.members[i]);

@@ -21,7 +21,9 @@ void usage() {
                "                  [--report-request FLAGS] [--report-flags FLAGS]\n"
                "                  [--named-tickers | --named-weekly] [--report-codes]\n"
                "                  [--printer-type T] [--printer-check] [--portfolios]\n"
-               "                  [--group-report-cases] [--fundamentals]\n");
+               "                  [--group-report-cases] [--fundamentals] [--group-cases]\n"
+               "                  [--master-sector N] [--access] [--named-funds]\n"
+               "                  [--stock-report-cases]\n");
 }
 
 bool read_number(const char* text, long long lo, long long hi, long long& out) {
@@ -68,6 +70,10 @@ int main(int argc, char** argv) {
       o.named_weekly = o.named_weekly || flag == "--named-weekly";
       continue;
     }
+    if (flag == "--named-funds") {
+      o.named_funds = true;
+      continue;
+    }
     if (flag == "--group-report-cases") {
       o.group_report_cases = true;
       continue;
@@ -92,6 +98,18 @@ int main(int argc, char** argv) {
       o.portfolios = true;
       continue;
     }
+    if (flag == "--stock-report-cases") {
+      o.stock_report_cases = true;
+      continue;
+    }
+    if (flag == "--group-cases") {
+      o.group_cases = true;
+      continue;
+    }
+    if (flag == "--access") {
+      o.access = true;
+      continue;
+    }
     if (i + 1 >= argc) {
       usage();
       return 2;
@@ -114,6 +132,7 @@ int main(int argc, char** argv) {
     else if (flag == "--groups") ok = read_number(value, 0, 10000, n), o.groups = static_cast<int>(n);
     else if (flag == "--sectors") ok = read_number(value, 0, 10000, n), o.sectors = static_cast<int>(n);
     else if (flag == "--days") ok = read_number(value, 2, 20000, n), o.days = static_cast<int>(n);
+    else if (flag == "--master-sector") ok = read_number(value, 1, 50, n), o.master_sector = static_cast<int>(n);
     else ok = false;
     if (!ok) {
       std::fprintf(stderr, "sampledata: bad argument %s %s\n", flag.c_str(), value);

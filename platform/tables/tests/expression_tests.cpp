@@ -24,7 +24,7 @@ struct Record {
     const char types[] = {'C', 'C', 'C', 'N', 'C'};
     const int widths[] = {6, 6, 3, 11, 8};
     const std::string values[] = {vt_up, furc, wt_vol, ts, ticker};
-    bytes = " ";
+    bytes.assign(1, ' ');  // the deletion flag
     for (int i = 0; i < 5; ++i) {
       std::strcpy(fields[i].name, names[i]);
       fields[i].type = types[i];
@@ -110,8 +110,8 @@ TEST(KeyExpression, RefusesWhatTheLanguageLacks) {
       "-TS",           "NOSUCH",         "UPPER(TICKER)",    "STR(TICKER,3,0)",
       "STR(TS,3)",     "STR(TS,0,0)",    "VAL(TS)",          "SUBSTR(TICKER,0,2)",
       "SUBSTR(TICKER,9,1)", "(TICKER)",  "TICKER TICKER",    "TS/2",       "1.5*TS",
-      "STR(TS,3,0",    "TICKER+TICKER+TICKER+TICKER+TICKER+TICKER+TICKER+TICKER+TICKER+"
-                       "TICKER+TICKER+TICKER+TICKER",
+      "STR(TS,3,0",    ("TICKER+TICKER+TICKER+TICKER+TICKER+TICKER+TICKER+TICKER+TICKER+"
+                        "TICKER+TICKER+TICKER+TICKER"),  // one long text
   };
   for (const char* text : bad) {
     KeyExpr e;

@@ -285,7 +285,7 @@ TEST_F(Tables, IndexedTablesRefuseChangesAndIndexesReopen) {
 
 TEST_F(Tables, DamagedIndexesFailToOpen) {
   ASSERT_GE(create_sample_table(path("N.DBF")), 0);
-  for (int i = 0; i < 60; ++i) append_rows({{{"TICKER", "T" + std::to_string(1000 + i)}}});
+  for (int i = 0; i < 60; ++i) append_rows({{{"TICKER", numbered("T", 1000 + i)}}});
   ASSERT_GE(tbl_index_create(path("N"), "TICKER", 1, 0, nullptr), 0);
   const std::string good = read_file(path("N.NDX"));
   ASSERT_GT(good.size(), 3u * 512);  // a branch over several leaves

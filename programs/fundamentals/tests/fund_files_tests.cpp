@@ -11,6 +11,7 @@
 #include "programs/fundamentals/scan_name.h"
 #include "programs/fundamentals/tests/fund_fixture.h"
 #include "platform/files.h"
+#include "testsupport/testsupport.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ std::string fields_file(int count, const std::vector<std::string>& records) {
 TEST_F(FundFiles, FieldListFromAnyBytes) {
   // Over 25 counts 25; a short file gives its whole records.
   std::vector<std::string> many;
-  for (int i = 0; i < 30; ++i) many.push_back(field_record(i + 1, "F" + std::to_string(i), 'N', 'M', 0));
+  for (int i = 0; i < 30; ++i) many.push_back(field_record(i + 1, numbered("F", i), 'N', 'M', 0));
   std::string records;
   const struct {
     std::string file;
@@ -282,7 +283,7 @@ TEST(FundFieldList, TidyRemovesDuplicatesSortsCutsAndNumbers) {
     f.record.display_order = static_cast<int16_t>(order);
     list.push_back(f);
   };
-  for (int i = 1; i <= 24; ++i) add(("F" + std::to_string(i)).c_str(), i);
+  for (int i = 1; i <= 24; ++i) add(numbered("F", i).c_str(), i);
   add("F3", 0);  // a later duplicate goes
   add("NEW1", 0);
   add("NEW2", 0);

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +22,19 @@
 #include "testsupport/testsupport.h"
 
 constexpr DayNumber kDataDate = 5484;  // Thursday 5 January 1995
+
+// The page at each key wait, with what the probe said then.
+inline std::vector<std::vector<uint8_t>> g_pages;
+inline std::function<std::string()> g_probe;
+inline std::vector<std::string> g_probed;
+inline void record_page() {
+  g_pages.push_back(current_page());
+  g_probed.push_back(g_probe ? g_probe() : "");
+}
+// The text of row `row` from `column` on a page.
+inline std::string page_text(const std::vector<uint8_t>& page, int row, int column, size_t n) {
+  return text_at(page, row, column, n);
+}
 
 struct FundTest : ::testing::Test {
   TempDir dir;
@@ -42,13 +56,16 @@ struct FundTest : ::testing::Test {
   }
 
   // A fresh headless platform with the keys (every message takes one).
-  void start(const std::string& keys = "") {
+  void start(const std::string& keys = "", const std::map<std::string, std::string>& more = {}) {
     msg_show(-1);
     std::string all = keys;
     for (int i = 0; i < 40; ++i) all += " x";
     write_file("screen.log", "");
-    reset_platform({{"ORV_KEYS", all}, {"ORV_SCREEN", dir.file("screen.log")},
-                    {"ORV_CLOCK", "1995-01-05 10:00:00"}});
+    std::map<std::string, std::string> env = {{"ORV_KEYS", all},
+                                              {"ORV_SCREEN", dir.file("screen.log")},
+                                              {"ORV_CLOCK", "1995-01-05 10:00:00"}};
+    env.insert(more.begin(), more.end());
+    reset_platform(env);
     prm_params = SystemParams{};
     prm_params.data_date = kDataDate;
     std::strcpy(prm_params.directories[DIR_TICKER], "T\\");
@@ -58,7 +75,25 @@ struct FundTest : ::testing::Test {
     px_read_day(0, nullptr, 0, unused);
     msg_set_file("ORVMOD4A.MSG");
     msg_show(0);
-    start_capture();
+    g_pages.clear();
+    g_probed.clear();
+    g_probe = nullptr;
+    plat_test_on_key_wait(record_page);
+  }
+  // The first page at a key wait that shows the text, or -1.
+  int page_with(const std::string& text) const {
+    for (size_t p = 0; p < g_pages.size(); ++p)
+      for (int row = 0; row < 25; ++row)
+        if (text_at(g_pages[p], row, 0, 80).find(text) != std::string::npos) return static_cast<int>(p);
+    return -1;
+  }
+  // QRMCOMM.IDX with the fundamental service digit at 246.
+  void write_settings(char digit) {
+    std::string block(512, '\0');
+    block[5] = '1';
+    block.replace(21, 4, "0010");
+    block[246] = digit;
+    write_file("QRMCOMM.IDX", block);
   }
 
   void open_list() {

@@ -4,6 +4,7 @@
 #include "programs/fundamentals/fund_text.h"
 #include "programs/fundamentals/tests/fund_fixture.h"
 #include "programs/fundamentals/ticker_data.h"
+#include "testsupport/testsupport.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST_F(TickerData, HeaderTextsReplaceTheirFieldsOnly) {
 TEST_F(TickerData, MemberTickersWithPriceData) {
   // Stocks with and without files; the 51st slot is never read.
   std::vector<std::string> members;
-  for (int i = 0; i < 50; ++i) members.push_back("S" + std::to_string(i));
+  for (int i = 0; i < 50; ++i) members.push_back(numbered("S", i));
   for (int i = 0; i < 50; i += 2) write_stock("S" + std::to_string(i));
   members[3] = "  S4  ";  // blanks removed
   write_group("GRPA", 'G', 'A', members);

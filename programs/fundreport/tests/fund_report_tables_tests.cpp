@@ -9,6 +9,7 @@
 #include "market/report_dir.h"
 #include "platform/tables/tests/table_test_env.h"
 #include "programs/fundreport/fund_report_tables.h"
+#include "testsupport/testsupport.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ class FundTables : public TableTestEnv {
     int n = 0;
     for (double risk : risks) {
       tbl_append_blank();
-      tbl_put_text(rpt_fund_refs.mticker, "F" + std::to_string(++n));
+      tbl_put_text(rpt_fund_refs.mticker, numbered("F", ++n));
       tbl_put_number(rpt_fund_refs.risk, risk);
     }
     tbl_select(control);

@@ -18,6 +18,7 @@
 #include "market/master_lists.h"
 #include "market/params.h"
 #include "market/price_history.h"
+#include "platform/paths.h"
 #include "programs/groupmaint/group_members.h"
 #include "testsupport/testsupport.h"
 
@@ -43,8 +44,23 @@ inline std::vector<DayNumber> trading_days(DayNumber last, int n) {
   return out;
 }
 
+// n screen cells of a logged row (UTF-8) from a column; blanks past its end.
+inline std::string cells(const std::string& row, int column, int n) {
+  std::string out;
+  int cell = -1;
+  for (size_t i = 0; i < row.size(); ++i) {
+    if ((static_cast<uint8_t>(row[i]) & 0xC0) != 0x80) ++cell;
+    if (cell >= column + n) break;
+    if (cell >= column) out += row[i];
+  }
+  for (int c = std::max(cell + 1, column); c < column + n; ++c) out += ' ';
+  return out;
+}
+
 struct Workdir : ::testing::Test {
   TempDir dir;
+  std::string home = dir.path;  // the working directory
+  bool sample = false;          // a generated one, with its parameters
   ScopedCwd* cwd = nullptr;
 
   void SetUp() override { enter({}); }
@@ -58,10 +74,30 @@ struct Workdir : ::testing::Test {
                                               {"ORV_SCREEN", dir.file("screen.log")}};
     if (!keys.empty()) env["ORV_KEYS"] = keys;
     reset_platform(env);
-    if (!cwd) cwd = new ScopedCwd(dir.path);
+    if (!cwd) cwd = new ScopedCwd(home);
     prm_params = SystemParams{};
+    if (sample) prm_read_params(0);
     prm_params.data_date = kJan4;
     dt_holiday_year = 0;
+  }
+  // A generated working directory (sampledata flags) with the program and
+  // the recording menu stand-in; the tests then work inside it.
+  void generate(const std::string& flags) {
+    kf_close_all();
+    delete cwd;
+    cwd = nullptr;
+    home = dir.file("W");
+    const std::string command = "'" + built_programs_dir() + "/sampledata' --dir '" + home +
+                                "' --seed 5 --days 60 --end 1995-01-04 " + flags + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    link_program(home, "QRMMOD2B");
+    link_program(home, "standin_recorder", "QRM");
+    sample = true;
+    enter({});
+  }
+  // A file of a data directory, as a host path.
+  std::string data_path(int directory, const std::string& name) {
+    return plat_host_path(std::string(prm_directory(directory)) + name);
   }
 
   void stock(const std::string& ticker, DayNumber first, const std::vector<Bar>& bars,
@@ -74,7 +110,7 @@ struct Workdir : ::testing::Test {
     texts.text[4] = fm.c_str();
     texts.text[9] = s.c_str();
     PriceFile f;
-    ASSERT_EQ(px_create_stock_file(1, f, "", first, texts), 0);
+    ASSERT_EQ(px_create_stock_file(1, f, prm_directory(DIR_TICKER), first, texts), 0);
     bool force = true;
     DayNumber last = first;
     for (const Bar& b : bars) {
@@ -115,7 +151,7 @@ struct Workdir : ::testing::Test {
   void list_record(const std::string& symbol, char type, DayNumber first,
                    const std::vector<std::string>& members, char status = 'A') {
     GroupListRecord r{};
-    std::strncpy(r.symbol, symbol.c_str(), 5);
+    std::snprintf(r.symbol, sizeof r.symbol, "%.5s", symbol.c_str());
     std::snprintf(r.name, sizeof r.name, "%s Group", symbol.c_str());
     r.type[0] = type;
     r.status[0] = status;
@@ -155,7 +191,8 @@ struct Workdir : ::testing::Test {
     return out;
   }
 
-  std::string bytes(const std::string& name) { return read_file(dir.file(name)); }
+  // A file of the group directory.
+  std::string bytes(const std::string& name) { return read_file(data_path(DIR_GROUP, name)); }
   std::vector<uint8_t> raw(const std::string& name) {
     const std::string s = bytes(name);
     return std::vector<uint8_t>(s.begin(), s.end());
@@ -180,7 +217,7 @@ struct Workdir : ::testing::Test {
     }
     return d;
   }
-  std::string log() { return read_file(dir.file("COMM.ER")); }
+  std::string log() { return read_file(home + "/COMM.ER"); }
 };
 
 }  // namespace gm

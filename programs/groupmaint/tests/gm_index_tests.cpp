@@ -8,6 +8,7 @@
 #include "programs/groupmaint/group_compute.h"
 #include "programs/groupmaint/group_days.h"
 #include "programs/groupmaint/tests/gm_fixture.h"
+#include "testsupport/testsupport.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ TEST_F(GroupIndex, RatioCases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> names;
     for (size_t i = 0; i < c.members.size(); ++i) {
-      const std::string t = "M" + std::to_string(i);
+      const std::string t = numbered("M", i);
       stock(t, c.members[i].front().day, c.members[i]);
       names.push_back(t);
     }
@@ -129,7 +130,7 @@ TEST_F(GroupIndex, RatioCases) {
 TEST_F(GroupIndex, VolumesAverageInSixtyFourBits) {
   std::vector<std::string> names;
   for (int i = 0; i < 50; ++i) {
-    const std::string t = "V" + std::to_string(i);
+    const std::string t = numbered("V", i);
     stock(t, kJan3, {flat(kJan3, 10, 100000000), flat(kJan4, 10, 100000000)});
     names.push_back(t);
   }

@@ -8,6 +8,7 @@
 
 #include "programs/groupmaint/portfolio_groups.h"
 #include "programs/groupmaint/tests/gm_fixture.h"
+#include "testsupport/testsupport.h"
 
 namespace fs = std::filesystem;
 
@@ -113,7 +114,7 @@ TEST_F(Portfolio, NamesThatCannotNameAFileTouchNothing) {
 TEST(PortfolioMembers, DistinctTickersUpToFifty) {
   std::vector<PositionRecord> positions;
   for (int i = 0; i < 55; ++i)
-    positions.push_back(position('S', "T" + std::to_string(i % 52), 10, static_cast<DayNumber>(5000 + i)));
+    positions.push_back(position('S', numbered("T", i % 52), 10, static_cast<DayNumber>(5000 + i)));
   positions.push_back(position('S', " PAD  ", 1, 4000));
   positions.push_back(position('I', "EARLY", 1, 3000));
   PortfolioMembers m;

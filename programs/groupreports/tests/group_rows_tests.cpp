@@ -259,7 +259,7 @@ TEST_F(GroupRows, FiftyGroupsOfFiftyMembersCountFromTheWholeNumber) {
   std::vector<std::string> slots;
   for (int k = 0; k < 6; ++k)
     group_file("M" + std::to_string(k), 'G', std::vector<std::string>(50, stocks[k]));
-  for (int j = 0; j < 50; ++j) slots.push_back("M" + std::to_string(j % 6));
+  for (int j = 0; j < 50; ++j) slots.push_back(numbered("M", j % 6));
   group("AFIF", 'A', slots);
   ASSERT_EQ(rpt_run_group_calc_stage(0, criteria), 0);
   auto got = rows();

@@ -5,27 +5,11 @@
 #include <set>
 
 #include "programs/stockreports/tests/stockreports_test_env.h"
+#include "testsupport/testsupport.h"
 
 namespace {
 
-class StockReportPages : public StockReportsEnv {
- protected:
-  // Prints the one report at the request position in a daily batch.
-  std::string print_report(int position) {
-    const RunResult r = run({"X", "912", request_with({position}), "0"});
-    EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(start_lines(r.log).back(), "QRMMOD3B X 912 1");
-    return printed();
-  }
-  // The key snapshots of an interactive run.
-  std::vector<Snapshot> waits(const RunResult& r) {
-    std::vector<Snapshot> out;
-    for (const Snapshot& s : parse_snapshots(r.log))
-      if (s.event == "key") out.push_back(s);
-    return out;
-  }
-  static int beeps(const RunResult& r) { return count_of(r.log, "=== beep 500 4\n"); }
-};
+using StockReportPages = StockReportsEnv;
 
 const std::vector<StockFieldTexts> kVolatility = {
     {{"TICKER", "AAA"}, {"OPTION", "Y"}, {"NAME", "Alpha Corp"}, {"URC", "SP"}, {"STAR", "*"},
@@ -149,7 +133,7 @@ TEST_F(StockReportPages, ListsOfExactlyOnePage) {
 TEST_F(StockReportPages, VolatilityBudgetPagesOnScreenAndPaper) {
   std::vector<StockFieldTexts> records;
   for (int i = 0; i < 60; ++i)
-    records.push_back({{"TICKER", "V" + std::to_string(100 + i)},
+    records.push_back({{"TICKER", numbered("V", 100 + i)},
                        {"WT_VOL", std::to_string(99 - i)}, {"VOL_C", "5"}});
   records.push_back({{"TICKER", "FAIL"}, {"WT_VOL", "99"}, {"VOL_C", "-3"}});
   records.push_back({{"TICKER", "NOVOL"}, {"WT_VOL", "99"}});
@@ -165,7 +149,7 @@ TEST_F(StockReportPages, VolatilityBudgetPagesOnScreenAndPaper) {
     for (size_t l = 6; l < page.size(); ++l) listed.push_back(page[l].substr(5, 8));
   }
   ASSERT_EQ(listed.size(), 60u);
-  for (int i = 0; i < 60; ++i) EXPECT_EQ(listed[i], "V" + std::to_string(100 + i) + "    ");
+  for (int i = 0; i < 60; ++i) EXPECT_EQ(listed[i], numbered("V", 100 + i) + "    ");
   EXPECT_EQ(pages[1][1].substr(71), "Page 2  ");
 
   // A budget of 20: 16 and 4 lines on screen, 20 on paper.
@@ -331,4 +315,39 @@ TEST_F(StockReportPages, VantorPagesHoldTheirLengthAndContinueSections) {
     EXPECT_EQ(first.front(), "R69") << type;
     EXPECT_EQ(first.back(), "R10") << type;
   }
+}
+
+// A section longer than a screen page goes on over pages of its own; the
+// next section starts a new page; PgUp goes back through both.
+TEST_F(StockReportPages, VantorSectionsContinueOnScreen) {
+  write_set(0, rated_records());
+  write_criteria(0, {{0, "20"}, {5, "0"}, {10, ""}, {16, ""}, {22, "0"}});
+  const RunResult r = run({"T", "17"}, "PGDN PGDN PGDN PGDN PGUP PGUP PGUP PGUP ESC");
+  const std::vector<Snapshot> shots = waits(r);
+  ASSERT_EQ(shots.size(), 9u);
+  auto tickers = [](const Snapshot& s) {
+    std::vector<std::string> out;
+    for (int row = 8; row <= 22; ++row) {
+      const std::string cells = cells_of(s.rows[row]);
+      if (cells.size() > 8 && cells[5] == 'T') out.push_back(cells.substr(5, 3));
+    }
+    return out;
+  };
+  std::vector<std::string> first, second;
+  for (int i = 20; i >= 6; --i) first.push_back((i < 10 ? "T0" : "T") + std::to_string(i));
+  for (int i = 5; i >= 1; --i) second.push_back("T0" + std::to_string(i));
+  EXPECT_EQ(tickers(shots[0]), first);
+  EXPECT_NE(shots[0].rows[24].find("Press PgDn to view"), std::string::npos);
+  EXPECT_EQ(tickers(shots[1]), second);
+  EXPECT_NE(shots[1].rows[5].find("Upside Rating"), std::string::npos);
+  EXPECT_NE(shots[1].rows[24].find("Press PgUp or PgDn to view"), std::string::npos);
+  // Section 2 (20 lines of rating 1): pages of 15 and 5, the last section.
+  EXPECT_NE(shots[2].rows[5].find("Downside Rating"), std::string::npos);
+  EXPECT_EQ(tickers(shots[2]).size(), 15u);
+  EXPECT_EQ(tickers(shots[3]).size(), 5u);
+  EXPECT_NE(shots[3].rows[24].find("Press PgUp to view,"), std::string::npos);
+  EXPECT_EQ(shots[4].rows, shots[3].rows);
+  EXPECT_EQ(beeps(r), 2);  // past the last page and before the first
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(shots[5 + i].rows, shots[2 - i].rows) << i;
+  EXPECT_EQ(shots[8].rows, shots[0].rows);
 }

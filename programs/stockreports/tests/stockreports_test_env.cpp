@@ -28,11 +28,11 @@ std::string request_with(std::initializer_list<int> positions) {
 void StockReportsEnv::SetUpTestSuite() {
   if (g_template) return;
   g_template = std::make_unique<TempDir>();
-  const std::string command = "'" + built_programs_dir() + "/sampledata' --dir '" +
-                              template_dir() +
-                              "' --seed 5 --stocks 60 --funds 2 --groups 0 --sectors 0"
-                              " --days 400 --end 1995-01-05 --named-tickers --report-codes"
-                              " >/dev/null 2>&1";
+  std::string command = "'";
+  command += built_programs_dir() + "/sampledata' --dir '" + template_dir() +
+             "' --seed 5 --stocks 60 --funds 2 --groups 0 --sectors 0"
+             " --days 400 --end 1995-01-05 --named-tickers --report-codes --stock-report-cases"
+             " >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
 }
 
@@ -94,6 +94,22 @@ RunResult StockReportsEnv::run(const std::vector<std::string>& words, const std:
 std::string StockReportsEnv::printed() const {
   return fs::exists(dir + "/printer.out") ? read_file(dir + "/printer.out") : "";
 }
+
+std::string StockReportsEnv::print_report(int position, int weekly) {
+  const RunResult r = run({"X", "912", request_with({position}), weekly ? "1" : "0"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(start_lines(r.log).back(), weekly ? "QRMMOD3B X 912 2" : "QRMMOD3B X 912 1");
+  return printed();
+}
+
+std::vector<Snapshot> StockReportsEnv::waits(const RunResult& r) {
+  std::vector<Snapshot> out;
+  for (const Snapshot& s : parse_snapshots(r.log))
+    if (s.event == "key") out.push_back(s);
+  return out;
+}
+
+int StockReportsEnv::beeps(const RunResult& r) { return count_of(r.log, "=== beep 500 4\n"); }
 
 void StockReportsEnv::clear_printer() const { fs::remove(dir + "/printer.out"); }
 

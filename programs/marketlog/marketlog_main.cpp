@@ -1,0 +1,118 @@
+// QRMMOD3H: generate or read MARKET.LOG, show or print it, chain on.
+#include "programs/marketlog/marketlog_main.h"
+
+#include <string>
+
+#include "common/dialog_wait.h"
+#include "common/dos_services.h"
+#include "common/frame.h"
+#include "common/screen.h"
+#include "common/screen_colors.h"
+#include "market/bundle_window.h"
+#include "market/menu_followup.h"
+#include "market/params.h"
+#include "market/report_settings.h"
+#include "platform/runtime.h"
+#include "platform/tables/tables.h"
+#include "programs/marketlog/generation.h"
+#include "programs/marketlog/printing.h"
+#include "programs/marketlog/viewer.h"
+
+namespace {
+
+constexpr int kMenuCode = 896;
+constexpr int kFirstBatchCode = 912, kLastBatchCode = 914;
+constexpr int kRequestPosition = 15;
+
+struct Command {
+  std::string mode;  // word 1, passed on whole
+  int code = 0;
+  bool batch = false;
+  std::string request, stage;
+};
+
+bool parse(int argc, char** argv, Command& c) {
+  if (!frame_args_ok(argc, argv, "TX")) return false;
+  c.mode = argv[1];
+  c.code = frame_function_code(argv[2]);
+  c.batch = c.code >= kFirstBatchCode && c.code <= kLastBatchCode;
+  if (c.code != kMenuCode && !c.batch) return false;
+  if (c.batch) {
+    if (argc < 5) return false;
+    c.request = argv[3];
+    c.stage = argv[4];
+  }
+  return true;
+}
+
+// The DOS date, or the data date when the clock gives none.
+DayNumber dos_today() {
+  int16_t year = 0, month = 0, day = 0, weekday = 0;
+  sys_get_date(year, month, day, weekday);
+  if (year < 1 || month < 1 || month > 12 || day < 1) return prm_params.data_date;
+  return dt_serial_of_date(day, month, year);
+}
+
+}  // namespace
+
+int16_t mlog_view_or_print(DayNumber today, int interactive, MarketLogHeader& header,
+                           std::vector<MarketLogSectorLine>& lines) {
+  if (!interactive) return mlog_print(0, header, lines);
+  for (;;) {
+    int16_t regenerate = 0;
+    const int16_t left = mlog_viewer(regenerate, header, lines);
+    if (!regenerate) return left;
+    tbl_close_all();
+    if (int16_t rc = mlog_generate(today, header, lines)) return rc;
+  }
+}
+
+void marketlog_main(int argc, char** argv) {
+  Command command;
+  if (!parse(argc, argv, command)) frame_refuse_start();
+  rpt_message_file(1);
+  if (command.batch) sys_batch_run = 1;
+  prm_read_params(0);
+  const DayNumber today = dos_today();
+  if (tbl_init(2, 1, 12, 3000, 0) != 0) mem_fatal_exit();
+  scr_cursor_shape(1, 0, 0);
+
+  MarketLogHeader header;
+  std::vector<MarketLogSectorLine> lines;
+  int16_t result = 0;
+  if (!command.batch) {
+    scr_clear_colors(scr_color(0), scr_color(1));
+    result = static_cast<int16_t>(rpt_read_market_log(header, lines));
+    if (result == -1) result = mlog_generate(today, header, lines);
+  } else if (command.stage == "6") {
+    result = mlog_generate(today, header, lines);
+  } else {
+    result = static_cast<int16_t>(rpt_read_market_log(header, lines));
+  }
+
+  const bool wanted = !command.batch || (command.request.size() > kRequestPosition &&
+                                         command.request[kRequestPosition] == 'Y');
+  if (result == 0 && wanted) {
+    if (command.batch) {
+      rpt_bundle_report_name("Market Log Report");
+    }
+    const int16_t shown = mlog_view_or_print(today, !command.batch, header, lines);
+    // A batch whose form was not printed is not resumed.
+    if (command.batch) result = shown;
+  }
+
+  lines.clear();
+  tbl_close_all();
+  rpt_message_file(0);
+  const int shut = tbl_shutdown();
+  if (result == 0) result = static_cast<int16_t>(shut);
+
+  const std::string code_text = std::to_string(command.code);
+  if (command.batch && result == 0) run_chain_program("QRMMOD3B.EXE", {command.mode, code_text, "7"});
+  if (command.mode[0] == RUN_MODE_MENU) {
+    std::vector<std::string> words{command.mode};
+    for (std::string& w : rpt_menu_followup(command.code)) words.push_back(w);
+    run_chain_program("QRM.EXE", words);
+  }
+  plat_exit(0);
+}
