@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/report_pages.h"
+
 inline constexpr char kNoTickerText[] = "(No ticker meets criteria.)";
 
 // prefix + "Week Ending " (weekly) + date + suffix.
@@ -33,12 +35,6 @@ struct ColumnText {
   int screen, paper;
 };
 void rpt_write_columns(int print, int row, std::initializer_list<ColumnText> columns);
-
-// Printed lines: the present print line ended (printed), a centred line,
-// and a blank line.
-void rpt_end_print_line();
-void rpt_print_centered_line(std::string_view text);
-void rpt_print_blank_line();
 
 // A double held to single precision: NaN 0, beyond the range the largest.
 float rpt_single(double value);
