@@ -4,8 +4,8 @@
 // groups and 50 sectors against reading the price and group files; with
 // --batch the whole unattended report batch over 10,000 stocks (or the
 // sizes given), run on a fresh directory and again, against reading the
-// price files; with --stock-reports, QRMMOD3 printing reports 1, 2, 5 and 6 without line
-// limits over 10,000 stocks against reading the table and their indexes;
+// price files; with --stock-reports, QRMMOD3 printing the ten daily stock reports without
+// line limits over 10,000 stocks against reading the tables and their indexes;
 // with --group-index, QRMMOD2B recomputing every group and sector, then every
 // portfolio group, over 10,000 stocks, 500 groups and 20 sectors against
 // reading the group files and their members' price files; with --funds,
@@ -265,7 +265,7 @@ int batch_bench(const fs::path& bin, int n, const std::string& keep) {
   return 0;
 }
 
-// The stock reports program printing four reports from a computed set.
+// The stock reports program printing the ten daily reports from a computed set.
 int stock_reports_bench(const fs::path& bin, const std::string& keep) {
   const fs::path dir = keep.empty() ? fs::temp_directory_path() /
                                           ("reportbench_stockreports_" + std::to_string(getpid()))
@@ -279,7 +279,8 @@ int stock_reports_bench(const fs::path& bin, const std::string& keep) {
   o.end_year = 1995, o.end_month = 1, o.end_day = 4;
   o.all_current = true;
   o.report_codes = true;
-  o.report_request = "YYNNYYNNNNNNNNNNNNNNNNNNNNN";
+  o.stock_report_cases = true;  // breakouts for report 10
+  o.report_request = "YYYYYYYYYNNYNNNNNNNNNNNNNNN";
   std::string error;
   if (sd_generate(o, error) != 0) {
     std::fprintf(stderr, "reportbench: %s\n", error.c_str());
@@ -294,7 +295,7 @@ int stock_reports_bench(const fs::path& bin, const std::string& keep) {
     lines.push_back(text.substr(at, end - at));
     at = end == std::string::npos ? text.size() : end + 2;
   }
-  for (int position : {0, 5, 11, 17, 22, 27})
+  for (int position : {0, 5, 11, 17, 22, 27, 50})
     if (static_cast<size_t>(position + 1) < lines.size()) lines[position + 1] = "999";
   text.clear();
   for (const std::string& l : lines) text += l + "\r\n";
@@ -307,9 +308,11 @@ int stock_reports_bench(const fs::path& bin, const std::string& keep) {
                           "ORV_PRINTER=/dev/null ";
   // The set computed and indexed once; the run starts the reports and is not timed.
   seconds_of(env + "./QRMMOD3C X 912 " + o.report_request + " 0 >/dev/null 2>&1");
-  std::vector<fs::path> files = {dir / "REPORTS" / "DQRMRPT.DBF"};
+  // The table, its control table and every index one of the reports opens.
+  std::vector<fs::path> files = {dir / "REPORTS" / "DQRMRPT.DBF", dir / "REPORTS" / "DCQRMRPT.DBF"};
   for (const char* base : {"QRMRPT0", "QRMRPT1", "QRMRPTH", "QRMRPTI", "QRMRPT2", "QRMRPT3",
-                           "QRMRPT4", "QRMRPT5", "QRMRPT6", "QRMRPTE"})
+                           "QRMRPT4", "QRMRPT5", "QRMRPT6", "QRMRPT7", "QRMRPTA", "QRMRPTB",
+                           "QRMRPTC", "QRMRPTD", "QRMRPTE", "QRMRPTF", "QRMRPTG"})
     files.push_back(dir / "REPORTS" / (std::string("D") + base + ".NDX"));
   read_all(files);  // warm the cache
   const double print = seconds_of(env + "./QRMMOD3 X 912 " + o.report_request + " 0 >/dev/null 2>&1");

@@ -464,6 +464,7 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
                           "FSTALE", "FINACT"})
       used.insert(t);
   if (o.fundamentals) sd_reserve_fundamentals_names(used);
+  if (o.stock_report_cases) sd_reserve_stock_report_cases(used);
   // Indices first, so their names are taken.
   struct IndexSeed { const char* ticker; const char* name; int64_t start; uint32_t volume; };
   const IndexSeed indices[3] = {{"INDU", "Dow Jones Industrial Average", 3800, 250000000},
@@ -531,6 +532,8 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
   }
 
   if (o.named_tickers && !sd_write_named_tickers(span.data_date, o.named_weekly, lists.tickers, error))
+    return 1;
+  if (o.stock_report_cases && !sd_write_stock_report_cases(span.data_date, lists.tickers, error))
     return 1;
   if (o.named_funds && !sd_write_named_funds(span.first_day, span.data_date, lists.tickers, error))
     return 1;

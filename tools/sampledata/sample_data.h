@@ -40,6 +40,9 @@ struct SampleOptions {
   // sectors, a group GNPX holding NOPX (a stock without a price file), and
   // a group file ORPH.IDD without a group list record.
   bool group_cases = false;
+  // Named tickers that give the crossover, status, signal review and
+  // breakout reports lines, the breakouts over two screen pages.
+  bool stock_report_cases = false;
   // The master sector ZALL of this many member groups (0: none); its second
   // and third groups inactive, the fourth ending 10 weekdays early.
   int master_sector = 0;

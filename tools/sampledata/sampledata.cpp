@@ -22,7 +22,8 @@ void usage() {
                "                  [--named-tickers | --named-weekly] [--report-codes]\n"
                "                  [--printer-type T] [--printer-check] [--portfolios]\n"
                "                  [--group-report-cases] [--fundamentals] [--group-cases]\n"
-               "                  [--master-sector N] [--access] [--named-funds]\n");
+               "                  [--master-sector N] [--access] [--named-funds]\n"
+               "                  [--stock-report-cases]\n");
 }
 
 bool read_number(const char* text, long long lo, long long hi, long long& out) {
@@ -95,6 +96,10 @@ int main(int argc, char** argv) {
     }
     if (flag == "--portfolios") {
       o.portfolios = true;
+      continue;
+    }
+    if (flag == "--stock-report-cases") {
+      o.stock_report_cases = true;
       continue;
     }
     if (flag == "--group-cases") {
