@@ -77,8 +77,8 @@ void rpt_print_group_breakout_header(int page, std::string_view date_text,
                                      const ReportCriteria& criteria) {
   rpt_end_print_line();
   rpt_print_title_line(page);
-  rpt_print_centred_line("Group Breakout Analysis Report for " + std::string(date_text));
-  rpt_print_centred_line(rpt_breakout_period_text(criteria));
+  rpt_print_centered_line("Group Breakout Analysis Report for " + std::string(date_text));
+  rpt_print_centered_line(rpt_breakout_period_text(criteria));
   rpt_end_print_line();
   prn_put_data_at_column(5, "Symbol  Ty Name");
   prn_put_data_at_column(46, "TS  Rsr  Mac  Dmi  Pvi   Va   DTS");
@@ -94,7 +94,7 @@ void write_breakout_row(int print, int row) {
 void write_no_breakout(int print) {
   if (print) {
     rpt_end_print_line();
-    rpt_print_centred_line(kEmptyText);
+    rpt_print_centered_line(kEmptyText);
   } else {
     rpt_screen_centred(kEmptyRow, kEmptyText);
   }

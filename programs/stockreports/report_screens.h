@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "analysis/report_criteria.h"
+#include "analysis/report_pages.h"
 
 inline constexpr char kNoTickerText[] = "(No ticker meets criteria.)";
 
@@ -48,12 +49,6 @@ inline void rpt_write_columns(int print, int row, std::initializer_list<ColumnTe
 // The text of an empty list: centred 5 rows below the body's first row, or
 // printed centred between blank lines (or after two).
 void rpt_write_no_ticker(int print, int body_top, bool after_two_blanks = false);
-
-// Printed lines: the present print line ended (printed), a centred line,
-// and a blank line.
-void rpt_end_print_line();
-void rpt_print_centered_line(std::string_view text);
-void rpt_print_blank_line();
 
 // A double held to single precision: NaN 0, beyond the range the largest.
 float rpt_single(double value);

@@ -19,6 +19,7 @@
 #include "market/indicators/indicator_series.h"
 #include "market/params.h"
 #include "market/ticker_name.h"
+#include "platform/paths.h"
 #include "tools/sampledata/sample_files.h"
 #include "tools/sampledata/sample_fundamentals.h"
 #include "tools/sampledata/sample_lists.h"
@@ -605,6 +606,7 @@ int sd_generate(const SampleOptions& o, std::string& error) {
     return 1;
   }
   // Relative names from here on: every file goes through the DOS path layer.
+  plat_forget_names();
   SampleOptions here = o;
   if (o.report_batch) {
     here.stocks = std::max(here.stocks, 2);
@@ -619,6 +621,7 @@ int sd_generate(const SampleOptions& o, std::string& error) {
   if (!o.messages_dir.empty()) here.messages_dir = (old / o.messages_dir).string();
   int rc = generate_here(here, target.string(), error);
   dt_holiday_year = 0;
+  plat_forget_names();
   if (chdir(old.c_str()) != 0 && rc == 0) {
     error = "cannot return to " + old.string();
     rc = 1;
