@@ -250,12 +250,36 @@ TEST_F(ReportListRuns, EveryPageOfTheDailyAndWeeklyReports) {
     EXPECT_EQ(start_lines(r.log).back(), "QRM T " + code(8));
   }
 
-  // G from each report's viewer starts the computation for its code.
+  // The print keys print and go back to the menu; G and g start the
+  // computation for the code.
   recorders({"QRMMOD3C"});
-  for (const char* code : {"19", "20", "23", "24", "25", "849", "35", "36", "39", "40", "41"}) {
-    const RunResult r = run({"T", code}, "G");
-    EXPECT_EQ(start_lines(r.log), (std::vector<std::string>{std::string("QRMMOD3 T ") + code,
-                                                            std::string("QRMMOD3C T ") + code}));
+  const struct {
+    const char* code;
+    const char* key;
+    const char* title;  // printed; none for G and g
+  } keys[] = {{"19", "P", "Moving Average Crossover Report"},
+              {"20", "p", "200 Day Moving Average Status Report"},
+              {"23", "CTRL-P", "Signal Review 01/05/95"},
+              {"24", "P", "Signal Effectiveness Review "},
+              {"25", "g", nullptr},
+              {"849", "G", nullptr},
+              {"35", "p", "Moving Average Crossover Report"},
+              {"36", "CTRL-P", "200 Week Moving Average Status Report"},
+              {"39", "g", nullptr},
+              {"40", "G", nullptr},
+              {"41", "P", " Fundamental Analysis Report for Week Ending "}};
+  for (const auto& k : keys) {
+    SCOPED_TRACE(std::string(k.code) + " " + k.key);
+    clear_printer();
+    const RunResult r = run({"T", k.code}, k.key);
+    const std::string next = k.title ? "QRM T " : "QRMMOD3C T ";
+    EXPECT_EQ(start_lines(r.log),
+              (std::vector<std::string>{std::string("QRMMOD3 T ") + k.code, next + k.code}));
+    if (k.title) {
+      EXPECT_NE(printed().find(k.title), std::string::npos);
+    } else {
+      EXPECT_EQ(printed(), "");
+    }
   }
 }
 

@@ -103,7 +103,7 @@ TEST_F(SignalPages, ReviewWalksBackOnceOverPagesAndPaper) {
   ASSERT_EQ(pages.size(), 1u);
   ASSERT_EQ(pages[0].size(), 7u + 30);
   EXPECT_EQ(pages[0][2], std::string(29, ' ') + "Signal Review 01/05/95" + std::string(28, ' '));
-  EXPECT_EQ(pages[0][5].substr(0, 15), "  Ticker  Signa");
+  EXPECT_EQ(pages[0][5].substr(0, 25), "  Ticker  Signal  VR   Da");
   EXPECT_EQ(pages[0][6], std::string(79, ' '));
   std::vector<std::string> printed_list;
   for (size_t l = 7; l < pages[0].size(); ++l) printed_list.push_back(pages[0][l].substr(2, 3));
