@@ -41,6 +41,7 @@ const MenuFunction kMenuFunctions[] = {
     {"QRMMOD2B.EXE", 688, "Compute Access Index"},
     {"QRMMOD2B.EXE", 720, "Set RS Indicators"},
     {"QRMMOD4A.EXE", 1713, "Fundamental Parameters"},
+    {"QRMMOD4A.EXE", 1714, "Fundamental Fields"},
     {"QRMMOD4A.EXE", 1716, "Clear Fundamental Data"},
     {"QRMMODBC.EXE", 1715, "Process Scan File"},
     {"QRMMODBC.EXE", 1717, "Rerank Fundamental Telephone Data"},

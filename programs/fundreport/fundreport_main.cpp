@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "common/dialog_wait.h"
-#include "common/dos_services.h"
 #include "common/frame.h"
 #include "common/screen.h"
 #include "market/bundle_window.h"
@@ -25,15 +24,6 @@ constexpr int kInteractiveCode = 880;
 constexpr int kFirstBatchCode = 912, kLastBatchCode = 914;
 constexpr int kReportFlag = 14;
 constexpr char kResumeStage[] = "3";
-
-// Today by the clock; the data date when the clock gives no day number.
-DayNumber run_today() {
-  int16_t year, month, day, weekday;
-  sys_get_date(year, month, day, weekday);
-  const long serial = dt_serial_wide(day, month, year);
-  if (serial < 1 || serial > kDayNumberMax) return prm_params.data_date;
-  return static_cast<DayNumber>(serial);
-}
 
 void chain_on(const FundReportRun& run, int16_t result, int16_t regenerated) {
   if (regenerated && result == 0) {
@@ -79,7 +69,7 @@ int fundreport_main(int argc, char** argv) {
   // run waits for ever.
   if (run.batch) sys_batch_run = 1;
   prm_read_params(0);
-  const DayNumber today = run_today();
+  const DayNumber today = rpt_run_today();
   ReportCriteria criteria;
   rpt_alloc_criteria(criteria);
   rpt_load_criteria(1, criteria);

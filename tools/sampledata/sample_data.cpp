@@ -19,6 +19,7 @@
 #include "market/indicators/indicator_series.h"
 #include "market/params.h"
 #include "market/ticker_name.h"
+#include "platform/paths.h"
 #include "tools/sampledata/sample_files.h"
 #include "tools/sampledata/sample_fundamentals.h"
 #include "tools/sampledata/sample_lists.h"
@@ -280,6 +281,8 @@ bool write_groups(SampleRandom& r, const SampleOptions& o, const Span& span,
     if (!stocks.empty()) lists.groups.push_back({"GNPX", "GNPX No Price File", 'G', {stocks[0], "NOPX"}});
     if (!sectors.empty()) lists.groups.push_back({"ZSS", "ZSS Sector of Sectors", 'S', sectors});
   }
+  if (o.fund_blocks && o.named_tickers)
+    lists.groups.push_back({kSampleNamedGroup, "Named Tickers Group", 'G', {"INACT", "FUND", "NOFILE"}});
   // The master sector ZALL over groups of its own: the second and third
   // inactive, the fourth's history ending 10 weekdays before the data date.
   if (o.master_sector > 0) {
@@ -464,6 +467,8 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
                           "FSTALE", "FINACT"})
       used.insert(t);
   if (o.fundamentals) sd_reserve_fundamentals_names(used);
+  if (o.fund_blocks && o.named_tickers) used.insert(kSampleNamedGroup);
+  if (o.stock_report_cases) sd_reserve_stock_report_cases(used);
   // Indices first, so their names are taken.
   struct IndexSeed { const char* ticker; const char* name; int64_t start; uint32_t volume; };
   const IndexSeed indices[3] = {{"INDU", "Dow Jones Industrial Average", 3800, 250000000},
@@ -532,6 +537,8 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
 
   if (o.named_tickers && !sd_write_named_tickers(span.data_date, o.named_weekly, lists.tickers, error))
     return 1;
+  if (o.stock_report_cases && !sd_write_stock_report_cases(span.data_date, lists.tickers, error))
+    return 1;
   if (o.named_funds && !sd_write_named_funds(span.first_day, span.data_date, lists.tickers, error))
     return 1;
   // Each generated fund compares itself with the next one.
@@ -551,6 +558,7 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
   if (!sd_write_lists(lr, lists, error)) return 1;
   if (o.portfolios && !sd_write_portfolios(lists, error)) return 1;
   if (o.fundamentals && !sd_write_fundamentals(o.seed, lists, error)) return 1;
+  if (o.fund_blocks && !sd_write_fund_blocks(o.seed, lists, error)) return 1;
   if (!write_period_files()) {
     error = "cannot write the period files";
     return 1;
@@ -598,6 +606,7 @@ int sd_generate(const SampleOptions& o, std::string& error) {
     return 1;
   }
   // Relative names from here on: every file goes through the DOS path layer.
+  plat_forget_names();
   SampleOptions here = o;
   if (o.report_batch) {
     here.stocks = std::max(here.stocks, 2);
@@ -608,9 +617,11 @@ int sd_generate(const SampleOptions& o, std::string& error) {
     if (here.report_request.empty()) here.report_request = std::string(27, 'Y');
     here.report_codes = true;  // the stock reports select by them
   }
+  if (o.fund_blocks) here.report_codes = true;
   if (!o.messages_dir.empty()) here.messages_dir = (old / o.messages_dir).string();
   int rc = generate_here(here, target.string(), error);
   dt_holiday_year = 0;
+  plat_forget_names();
   if (chdir(old.c_str()) != 0 && rc == 0) {
     error = "cannot return to " + old.string();
     rc = 1;

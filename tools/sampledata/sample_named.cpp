@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -154,6 +155,46 @@ bool sd_write_named_tickers(DayNumber data_date, bool weekly, std::vector<Listed
   return true;
 }
 
+namespace {
+
+constexpr int kBreakoutCases = 20;
+
+std::string breakout_case(int n) {
+  char name[16];
+  std::snprintf(name, sizeof name, "BRK%02d", n + 1);
+  return name;
+}
+
+}  // namespace
+
+bool sd_write_stock_report_cases(DayNumber data_date, std::vector<ListedTicker>& listed,
+                                 std::string& error) {
+  std::vector<Named> all;
+  const std::vector<DayNumber> days = trading_days(data_date, kDays);
+  for (int k = 0; k < kBreakoutCases; ++k) {
+    // Flat under a trendline at 22, above it on the last day; the jumps
+    // differ so that the trend scores do.
+    const double last = 24.0 + 0.25 * k;
+    Named n = stock(breakout_case(k), data_date,
+                    [last](int i, int count) { return i == count - 1 ? last : 20.0; });
+    n.lines.lines[0].first = {days[10], 22.0f};
+    n.lines.lines[0].second = {days[100], 22.0f};
+    n.has_lines = true;
+    if (k % 2 == 0) n.report_code = "SP";
+    all.push_back(n);
+  }
+  all.push_back(stock("XUP", data_date, [](int i, int n) { return i == n - 1 ? 60.0 : 50.0 - 0.02 * i; }));
+  all.push_back(stock("XDN", data_date, [](int i, int n) { return i == n - 1 ? 20.0 : 30.0 + 0.02 * i; }));
+  all.push_back(stock("STEADY", data_date, [](int i, int) { return 10.0 + 0.25 * i; }));
+  for (const Named& n : all) {
+    if (!write_named(n, listed)) {
+      error = "cannot write " + n.t.ticker;
+      return false;
+    }
+  }
+  return true;
+}
+
 bool sd_write_named_funds(DayNumber first_day, DayNumber data_date,
                           std::vector<ListedTicker>& listed, std::string& error) {
   // Quarters are exact in binary, so that FB's closes are FA's doubled to
@@ -223,6 +264,11 @@ bool sd_write_named_funds(DayNumber first_day, DayNumber data_date,
     }
   }
   return true;
+}
+
+void sd_reserve_stock_report_cases(std::set<std::string>& used) {
+  for (int k = 0; k < kBreakoutCases; ++k) used.insert(breakout_case(k));
+  for (const char* t : {"XUP", "XDN", "STEADY"}) used.insert(t);
 }
 
 bool sd_set_rs_symbols(const std::string& ticker, const std::string& first,

@@ -21,8 +21,9 @@ void usage() {
                "                  [--report-request FLAGS] [--report-flags FLAGS]\n"
                "                  [--named-tickers | --named-weekly] [--report-codes]\n"
                "                  [--printer-type T] [--printer-check] [--portfolios]\n"
-               "                  [--group-report-cases] [--fundamentals] [--group-cases]\n"
-               "                  [--master-sector N] [--access] [--named-funds]\n");
+               "                  [--group-report-cases] [--fundamentals] [--fund-blocks]\n"
+               "                  [--group-cases] [--master-sector N] [--access] [--named-funds]\n"
+               "                  [--stock-report-cases]\n");
 }
 
 bool read_number(const char* text, long long lo, long long hi, long long& out) {
@@ -81,6 +82,10 @@ int main(int argc, char** argv) {
       o.fundamentals = true;
       continue;
     }
+    if (flag == "--fund-blocks") {
+      o.fund_blocks = true;
+      continue;
+    }
     if (flag == "--report-codes") {
       o.report_codes = true;
       continue;
@@ -95,6 +100,10 @@ int main(int argc, char** argv) {
     }
     if (flag == "--portfolios") {
       o.portfolios = true;
+      continue;
+    }
+    if (flag == "--stock-report-cases") {
+      o.stock_report_cases = true;
       continue;
     }
     if (flag == "--group-cases") {

@@ -54,6 +54,22 @@ struct Line {
   std::string str() const { return cells + "\r\n"; }
 };
 
+// A fund's body line at its screen (print 0) or printed columns.
+struct FundLine {
+  std::string ticker, name_urc, var, ret, vol, rs, rcc, grades;
+};
+Line fund_line(int print, const FundLine& f) {
+  return Line()
+      .at(print ? 5 : 2, f.ticker)
+      .at(print ? 13 : 10, f.name_urc)
+      .at(42, f.var)
+      .at(49, f.ret)
+      .at(57, f.vol)
+      .at(64, f.rs)
+      .at(68, f.rcc)
+      .at(73, f.grades);
+}
+
 const char kSetup[] =
     "\x1b&l0O\x1b(8U\x1b(s0P\x1b(s10H\x1b(s12V\x1b(s0S\x1b(s0B\x1b(s3T\x1b&l8C\x1b&l6D\x1b&k12H";
 const char kOnly[] = "Press P key to print report, G key to generate report, or ESCape key to exit.";
@@ -138,6 +154,13 @@ struct FundReportModule : TableTestEnv {
     EXPECT_EQ(regenerated, 0);
     return result;
   }
+  // The six lines of page 1's header.
+  std::string printed_header() const {
+    return Line().str() + Line().centre("ORV Lodestock").at(71, "Page").at(76, "1").str() +
+           Line().centre("Mutual Fund Report for Week Ending " + date).str() +
+           Line().centre(kCriteriaLine).str() + Line().str() +
+           Line().at(5, "Ticker  Name").at(35, " URC      VAR  Return   Vol   RS  RCC Grade").str();
+  }
   std::string printed() {
     plat_printer_flush();
     return read_file(printer);
@@ -165,25 +188,15 @@ TEST_F(FundReportModule, ScreenInRiskOrder) {
   EXPECT_EQ(text(p, 2, centred(kCriteriaLine), 53), kCriteriaLine);
   EXPECT_EQ(text(p, 3, 2, 12), "Ticker  Name");
   EXPECT_EQ(text(p, 3, 35, 43), "URC       VAR  Return   Vol   RS  RCC Grade");
-  auto row = [](const std::string& ticker, const std::string& name_urc, const std::string& var,
-                const std::string& ret, const std::string& vol, const std::string& rs,
-                const std::string& rcc, const std::string& grades) {
-    return Line()
-        .at(2, ticker)
-        .at(10, name_urc)
-        .at(42, var)
-        .at(49, ret)
-        .at(57, vol)
-        .at(64, rs)
-        .at(68, rcc)
-        .at(73, grades)
-        .cells.substr(1, 78);
-  };
   const std::string rows[] = {
-      row("TOP", "TOP Fund                 GROWTH", "   3.00", "   4.50", " 2.10", " 95", " 512", "ABCDF"),
-      row("MID", "MID Fund                  FUNDS", "   1.25", "   4.50", " 2.10", " 95", " 512", "ABCDF"),
-      row("LOW", "LOW Fund", " -12.50", "   4.50", " 2.10", " 95", " 512", "ABCDF"),
-      row("FFLAT", "FFLAT Fund", "   ***", "   ***", "", "***", "", "*****"),
+      fund_line(0, {"TOP", "TOP Fund                 GROWTH", "   3.00", "   4.50", " 2.10", " 95",
+                    " 512", "ABCDF"}).cells.substr(1, 78),
+      fund_line(0, {"MID", "MID Fund                  FUNDS", "   1.25", "   4.50", " 2.10", " 95",
+                    " 512", "ABCDF"}).cells.substr(1, 78),
+      fund_line(0, {"LOW", "LOW Fund", " -12.50", "   4.50", " 2.10", " 95", " 512", "ABCDF"})
+          .cells.substr(1, 78),
+      fund_line(0, {"FFLAT", "FFLAT Fund", "   ***", "   ***", "", "***", "", "*****"})
+          .cells.substr(1, 78),
       std::string(78, ' '),
   };
   for (int i = 0; i < 5; ++i) EXPECT_EQ(text(p, 5 + i, 1, 78), rows[i]) << i;
@@ -216,15 +229,8 @@ TEST_F(FundReportModule, EmptyTable) {
   EXPECT_EQ(text(g_pages[0], 11, 1, 78), std::string(78, ' '));
 
   EXPECT_EQ(rpt_print_pages(kFundReportModule, date, criteria), 0);
-  const std::string header = Line().str() +
-                             Line().centre("ORV Lodestock").at(71, "Page").at(76, "1").str() +
-                             Line().centre("Mutual Fund Report for Week Ending " + date).str() +
-                             Line().centre(kCriteriaLine).str() + Line().str() +
-                             Line()
-                                 .at(5, "Ticker  Name")
-                                 .at(35, " URC      VAR  Return   Vol   RS  RCC Grade")
-                                 .str();
-  EXPECT_EQ(printed(), "\x1b@" + header + Line().str() + Line().centre(kNoFundText).str() + "\f");
+  EXPECT_EQ(printed(),
+            "\x1b@" + printed_header() + Line().str() + Line().centre(kNoFundText).str() + "\f");
 }
 
 TEST_F(FundReportModule, PrintedColumns) {
@@ -234,27 +240,11 @@ TEST_F(FundReportModule, PrintedColumns) {
   int16_t regenerated = 0;
   // A batch prints.
   EXPECT_EQ(rpt_fund_report(0, regenerated, date, 0, criteria), 0);
-  auto body = [](const std::string& ticker, const std::string& name_urc, const std::string& var,
-                 const std::string& ret, const std::string& vol, const std::string& rs,
-                 const std::string& rcc, const std::string& grades) {
-    return Line()
-        .at(5, ticker)
-        .at(13, name_urc)
-        .at(42, var)
-        .at(49, ret)
-        .at(57, vol)
-        .at(64, rs)
-        .at(68, rcc)
-        .at(73, grades)
-        .str();
-  };
   const std::string expected =
-      Line().str() + Line().centre("ORV Lodestock").at(71, "Page").at(76, "1").str() +
-      Line().centre("Mutual Fund Report for Week Ending " + date).str() +
-      Line().centre(kCriteriaLine).str() + Line().str() +
-      Line().at(5, "Ticker  Name").at(35, " URC      VAR  Return   Vol   RS  RCC Grade").str() +
-      body("TOP", "TOP Fund               GROWTH", "   3.00", "   4.50", " 2.10", " 95", " 512", "ABCDF") +
-      body("LOW", "LOW Fund", " -12.50", "   4.50", " 2.10", " 95", " 512", "ABCDF") +
-      body("FFLAT", "FFLAT Fund", "   ***", "   ***", "", "***", "", "*****");
+      printed_header() +
+      fund_line(1, {"TOP", "TOP Fund               GROWTH", "   3.00", "   4.50", " 2.10", " 95",
+                    " 512", "ABCDF"}).str() +
+      fund_line(1, {"LOW", "LOW Fund", " -12.50", "   4.50", " 2.10", " 95", " 512", "ABCDF"}).str() +
+      fund_line(1, {"FFLAT", "FFLAT Fund", "   ***", "   ***", "", "***", "", "*****"}).str();
   EXPECT_EQ(printed(), "\x1b@" + std::string(kSetup) + expected + "\f\x1b" "E");
 }

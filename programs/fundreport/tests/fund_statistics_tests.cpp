@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/market_calendar.h"
+#include "programs/fundreport/fund_calc.h"
 #include "programs/fundreport/fund_grades.h"
 #include "programs/fundreport/fund_statistics.h"
 #include "programs/fundreport/fund_values.h"
@@ -197,4 +198,27 @@ TEST_F(FundStatistics, GradesByFifths) {
     EXPECT_EQ(letters, c.letters);
     EXPECT_EQ(column.count, static_cast<int>(c.values.size()));
   }
+}
+
+TEST_F(FundStatistics, IntradayFlagOfTheControlRecord) {
+  const DayNumber expected = day(31, 12, 2021), week_before = day(24, 12, 2021),
+                  monday = day(3, 1, 2022);
+  const struct {
+    const char* name;
+    DayNumber latest, today;
+    int processed, current;
+    bool flag, want;
+  } cases[] = {
+      {"nine of ten current", expected, expected, 10, 9, false, false},
+      {"eight of ten current", expected, expected, 10, 8, false, true},
+      {"none processed", expected, expected, 0, 0, false, true},
+      {"current keeps a set flag", expected, expected, 10, 10, true, true},
+      {"older than today", week_before, expected, 10, 0, true, false},
+      {"before the expected day", week_before, week_before, 10, 0, false, true},
+      {"after the expected day", monday, expected, 10, 10, true, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(rpt_fund_intraday(c.latest, expected, c.today, c.processed, c.current, c.flag),
+              c.want)
+        << c.name;
 }
