@@ -114,9 +114,9 @@ void fund_split_adjust(FundEntryList& entries, DayNumber effective_date, DayNumb
 // handle -1. Failures go to the error log: "<ticker> - cannot open file",
 // "<ticker>  file is supposed to be open"; the first entry dropped in a run
 // logs its name.
-void fund_write_block(int count, std::string_view ticker, int mode, int count_flag,
-                      FundEntryList& entries, const FundFieldList& fields, DayNumber effective_date,
-                      int& handle, int handle_open, DayNumber split_date, double split_factor);
+void fund_write_block(int count, std::string_view ticker, int mode, int count_flag, FundEntryList& entries,
+                      const FundFieldList& fields, DayNumber effective_date, int& handle, int handle_open,
+                      DayNumber split_date, double split_factor);
 
 // A run starts over: the next dropped entry is logged again.
 void fund_block_new_run();
