@@ -22,6 +22,7 @@
 #include "tools/sampledata/sample_files.h"
 #include "tools/sampledata/sample_fundamentals.h"
 #include "tools/sampledata/sample_lists.h"
+#include "tools/sampledata/sample_maint.h"
 #include "tools/sampledata/sample_named.h"
 #include "tools/sampledata/sample_portfolios.h"
 #include "tools/sampledata/sample_reports.h"
@@ -296,6 +297,7 @@ bool write_groups(SampleRandom& r, const SampleOptions& o, const Span& span,
     std::erase_if(lists.groups, [](const SampleGroup& g) { return g.symbol == "ZALL"; });
     lists.groups.push_back(master);
   }
+  if (o.maint_cases) lists.groups.push_back(sd_maint_group());
   for (size_t i = 0; i < lists.groups.size(); ++i) {
     const SampleGroup& g = lists.groups[i];
     const DayNumber last = g.last_day ? g.last_day : span.data_date;
@@ -460,6 +462,7 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
     for (const char* t : {"LIN", "ST7", "ST8", "INACT", "FUND", "NOFILE", "UPX", "DNX", "JUMP", "TRL"})
       used.insert(t);
   if (o.fundamentals) sd_reserve_fundamentals_names(used);
+  if (o.maint_cases) sd_reserve_maint_names(used);
   // Indices first, so their names are taken.
   struct IndexSeed { const char* ticker; const char* name; int64_t start; uint32_t volume; };
   const IndexSeed indices[3] = {{"INDU", "Dow Jones Industrial Average", 3800, 250000000},
@@ -528,6 +531,7 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
 
   if (o.named_tickers && !sd_write_named_tickers(span.data_date, o.named_weekly, lists.tickers, error))
     return 1;
+  if (o.maint_cases && !sd_write_maint_tickers(span.data_date, lists.tickers, error)) return 1;
   if (!write_market(r, span)) {
     error = "cannot write MKTDATA.DAT";
     return 1;
@@ -538,6 +542,7 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
   }
   if (!sd_write_lists(lr, lists, error)) return 1;
   if (o.portfolios && !sd_write_portfolios(lists, error)) return 1;
+  if (o.maint_cases && !sd_write_maint_cases(lists, o.portfolios, error)) return 1;
   if (o.fundamentals && !sd_write_fundamentals(o.seed, lists, error)) return 1;
   if (!write_period_files()) {
     error = "cannot write the period files";
