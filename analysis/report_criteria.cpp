@@ -37,6 +37,11 @@ const char* rpt_criterion_default(int position) {
   return position >= 0 && position < kCriteriaCount ? kDefaults[position] : "";
 }
 
+const char* rpt_criterion_text(const ReportCriteria& criteria, int position) {
+  if (position < 0 || position >= kCriteriaCount || !criteria.slot[position]) return "";
+  return criteria.slot[position];
+}
+
 void rpt_set_criterion(ReportCriteria& criteria, int position, std::string_view text) {
   if (position < 0 || position >= kCriteriaCount || !criteria.slot[position]) return;
   // A longer line is cut to the slot.
@@ -107,6 +112,11 @@ int16_t rpt_criterion_number(const ReportCriteria& criteria, int position) {
     if (v > high) v = static_cast<int16_t>(high);
   }
   return v;
+}
+
+std::string rpt_breakout_period_text(const ReportCriteria& criteria) {
+  return std::string("Breakout Period ") + rpt_criterion_text(criteria, CRIT_BREAKOUT_PERIOD) +
+         (rpt_criterion_number(criteria, CRIT_BREAKOUT_PERIOD) > 1 ? " Days" : " Day");
 }
 
 double rpt_criterion_real(const ReportCriteria& criteria, int position) {

@@ -23,6 +23,8 @@ void rpt_alloc_criteria(ReportCriteria& criteria);
 void rpt_free_criteria(ReportCriteria& criteria);
 
 const char* rpt_criterion_default(int position);
+// The stored text of a criterion; "" for a slot not set or out of range.
+const char* rpt_criterion_text(const ReportCriteria& criteria, int position);
 void rpt_set_criterion(ReportCriteria& criteria, int position, std::string_view text);
 
 // Sets the defaults, then reads the daily (0) or weekly (1) criteria file
@@ -38,6 +40,9 @@ int16_t rpt_criterion_holds(std::string_view op, int16_t threshold, int16_t valu
 // to 16 bits; the breakout period is held to 0..345, the group look-back to
 // 0..162, since both index day arrays.
 int16_t rpt_criterion_number(const ReportCriteria& criteria, int position);
+// The heading of the breakout reports: "Breakout Period " and the period
+// as stored, then " Days" when it is above 1, else " Day".
+std::string rpt_breakout_period_text(const ReportCriteria& criteria);
 // Leading-digit reading of any text, saturated to 16 bits (0 without digits).
 int16_t rpt_number_text(std::string_view text);
 // The risk-free rate: a plain decimal (sign, digits, one point, digits;

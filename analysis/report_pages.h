@@ -81,6 +81,12 @@ int16_t rpt_print_framed(const PrintBox& box, std::string_view title,
 // the number ending at column 76; the line is printed.
 void rpt_print_title_line(int page);
 
+// Printed lines: the present print line ended (printed), a line of the
+// text centred (placed as data), and a blank line.
+void rpt_end_print_line();
+void rpt_print_centered_line(std::string_view text);
+void rpt_print_blank_line();
+
 // Prints the whole report: 0 when done, 1 when ESC interrupted it or the
 // printer was not ready.
 int16_t rpt_print_pages(const ReportModule& module, std::string_view date_text,

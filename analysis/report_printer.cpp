@@ -78,8 +78,17 @@ void rpt_print_title_line(int page) {
   const int width = static_cast<int>(number.size());
   prn_put_at_column(72 - width, "Page");
   prn_put_at_column(kPageNumberEnd + 1 - width, number);
-  prn_put_at_column(81, "");
+  rpt_end_print_line();
 }
+
+void rpt_end_print_line() { prn_put_at_column(81, ""); }
+
+void rpt_print_centered_line(std::string_view text) {
+  prn_put_centered(text);
+  rpt_end_print_line();
+}
+
+void rpt_print_blank_line() { rpt_end_print_line(); }
 
 int16_t rpt_print_pages(const ReportModule& module, std::string_view date_text,
                         const ReportCriteria& criteria) {

@@ -216,7 +216,9 @@ int sys_file_exists(std::string_view path) {
   // A find-first would take a wildcard as any name.
   if (path.empty() || path.find_first_of("*?") != std::string_view::npos) return 0;
   struct stat st;
-  return ::stat(plat_host_path(path).c_str(), &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
+  const bool found = ::stat(plat_host_path(path).c_str(), &st) == 0 ||
+                     ::stat(plat_host_path_confirmed(path).c_str(), &st) == 0;
+  return found && S_ISREG(st.st_mode) ? 1 : 0;
 }
 
 int sys_file_size(std::string_view path, int32_t& size) {

@@ -43,7 +43,8 @@ int parse(std::string_view t, double& value) {
   if (at == t.size()) return 0;
   long numerator = 0, denominator = 0;
   if (!read_number(t, at, numerator)) return 1;
-  if (at == t.size()) return 3;
+  // A numerator and then only blanks is as incomplete as one at the end.
+  if (rest_is_blank(t, at)) return 3;
   if (t[at] != '/') return 1;
   ++at;
   if (!read_number(t, at, denominator)) return at == t.size() || t[at] == ' ' ? 3 : 1;

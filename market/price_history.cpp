@@ -1,7 +1,10 @@
 // Opening, reading and loading price-history files.
 #include "market/price_history.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <span>
 #include <string>
@@ -14,6 +17,7 @@
 #include "market/history_series.h"
 #include "market/params.h"
 #include "market/ticker_name.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -160,29 +164,109 @@ int px_open(PriceFile& file, int quiet, int lookup) {
   return rc;
 }
 
+namespace {
+
+// Where a day's record lies in the file; false when the file has none.
+struct DayPlace {
+  long block = 0;
+  int offset = 0;
+  char layout_type = 0, format = 0;
+};
+
+bool place_of_day(const PriceFile& file, DayNumber day, DayPlace& at) {
+  const bool group = file.kind == PX_GROUP;
+  const char type = file.security_type;
+  // Group records are always 16 bytes, whatever the type letter.
+  at.layout_type = group && (type == 'F' || type == 'O') ? 'G' : type;
+  at.format = group ? 'D' : file.price_format;
+  const long w = static_cast<long>(dt_weekday_index(day)) - dt_weekday_index(file.first_day);
+  if (w < 0) return false;
+  const int size = px_record_size(at.layout_type, at.format);
+  const int per_block = kBlockBytes / size;
+  at.block = w / per_block + kFirstDayBlock;
+  at.offset = static_cast<int>(w % per_block) * size;
+  return at.block <= 32767;
+}
+
+void decode_at(const uint8_t* block, const DayPlace& at, const PriceFile& file, PriceDay& out) {
+  px_decode_day(block + at.offset, at.layout_type, at.format, out);
+  if (file.security_type == 'M') {
+    out.volume = 0;
+    out.high = out.close;
+  }
+}
+
+// The block through the run: 0 with `bytes` pointing at it, or the result of
+// the single-block read (1 for a failed read, or the growth's error code).
+// A block the file does not hold whole takes the single-block road, which
+// grows a writable file as every reader does.
+int run_block(HistoryBlockRun& run, const PriceFile& file, long block, const uint8_t*& bytes) {
+  if (run.open_serial == file.open_serial && block >= run.first && block < run.first + run.count) {
+    bytes = run.bytes + (block - run.first) * kBlockBytes;
+    return 0;
+  }
+  if (run.open_serial != file.open_serial) {
+    struct stat st;
+    run.size = fstat(file.fd, &st) == 0 ? st.st_size : 0;
+    run.open_serial = file.open_serial;
+  }
+  run.count = 0;
+  const long long end = static_cast<long long>(block) * kBlockBytes;
+  if (end > run.size) {
+    const int16_t rc = blk_read_block_growing(file.fd, static_cast<int>(block), run.bytes, file.writable);
+    struct stat st;
+    run.size = fstat(file.fd, &st) == 0 ? st.st_size : 0;
+    if (rc) return rc;
+    run.first = block;
+    run.count = 1;
+    bytes = run.bytes;
+    return 0;
+  }
+  // Back from the block asked for: the load reads older days next.
+  const long first = std::max<long>(kFirstDayBlock, block - kHistoryRunBlocks + 1);
+  const size_t length = static_cast<size_t>(block - first + 1) * kBlockBytes;
+  const long got = plat_pread_full(file.fd, run.bytes, length, static_cast<long long>(first - 1) * kBlockBytes);
+  errno = 0;
+  if (got != static_cast<long>(length)) {
+    // The single-block read says what failed, as it always did.
+    const int16_t rc = blk_read_block_growing(file.fd, static_cast<int>(block), run.bytes, file.writable);
+    if (rc) return rc;
+    run.first = block;
+    run.count = 1;
+    bytes = run.bytes;
+    return 0;
+  }
+  run.first = first;
+  run.count = static_cast<int>(block - first + 1);
+  bytes = run.bytes + (block - first) * kBlockBytes;
+  return 0;
+}
+
+// px_read_day through the load's run.
+int read_day_from_run(HistoryBlockRun& run, const PriceFile& file, DayNumber day, PriceDay& out) {
+  out = PriceDay{};
+  DayPlace at;
+  if (!place_of_day(file, day, at)) return 0;
+  const uint8_t* bytes = nullptr;
+  if (int rc = run_block(run, file, at.block, bytes)) return rc;
+  decode_at(bytes, at, file, out);
+  return 0;
+}
+
+HistoryLoad g_load;
+
+}  // namespace
+
 int px_read_day(int reread, const PriceFile* file, DayNumber day, PriceDay& out) {
   out = PriceDay{};
   if (!file || file->fd < 0) {
     forget_block();
     return 0;
   }
-  bool group = file->kind == PX_GROUP;
-  char type = file->security_type;
-  // Group records are always 16 bytes, whatever the type letter.
-  char layout_type = group && (type == 'F' || type == 'O') ? 'G' : type;
-  char format = group ? 'D' : file->price_format;
-  long w = static_cast<long>(dt_weekday_index(day)) - dt_weekday_index(file->first_day);
-  if (w < 0) return 0;
-  int size = px_record_size(layout_type, format);
-  int per_block = kBlockBytes / size;
-  long block = w / per_block + kFirstDayBlock;
-  if (block > 32767) return 0;
-  if (int rc = blk_read_cached(g_cache, file->fd, block, file->writable, reread)) return rc;
-  px_decode_day(g_cache.buffer + (w % per_block) * size, layout_type, format, out);
-  if (type == 'M') {
-    out.volume = 0;
-    out.high = out.close;
-  }
+  DayPlace at;
+  if (!place_of_day(*file, day, at)) return 0;
+  if (int rc = blk_read_cached(g_cache, file->fd, at.block, file->writable, reread)) return rc;
+  decode_at(g_cache.buffer, at, *file, out);
   return 0;
 }
 
@@ -213,8 +297,13 @@ int px_close(PriceFile& file, DayNumber day, int mode) {
 }
 
 int px_load_history(PriceFile& file, int n, int weekly, int quiet, int lookup) {
+  return px_load_history_into(g_load, file, n, weekly, quiet, lookup);
+}
+
+int px_load_history_into(HistoryLoad& load, PriceFile& file, int n, int weekly, int quiet,
+                         int lookup) {
   n = std::clamp(n, 0, kSeriesDays);
-  IndicatorSeries& s = ind_series;
+  IndicatorSeries& s = *load.series;
   for (int i = 0; i < n; ++i) {
     s.open[i] = s.high[i] = s.low[i] = s.close[i] = 0;
     s.volume[i] = 0;
@@ -247,7 +336,7 @@ int px_load_history(PriceFile& file, int n, int weekly, int quiet, int lookup) {
   int slot = n - 1;     // next slot to take
   int active = -1;      // weekly: the slot of the week being gathered
   long active_week = -1;
-  bool filled = false, first_read = true;
+  bool filled = false;
   for (int d = data_date; d >= -32768; --d) {
     if (!is_trading_day(d)) continue;
     DayNumber day = static_cast<DayNumber>(d);
@@ -267,11 +356,10 @@ int px_load_history(PriceFile& file, int n, int weekly, int quiet, int lookup) {
     }
     if (!weekly && slot < 0) break;
     PriceDay pd;
-    if (int rc = px_read_day(first_read, &file, day, pd)) {
+    if (int rc = read_day_from_run(load.run, file, day, pd)) {
       result = rc;
       break;
     }
-    first_read = false;
     if (!(pd.close > 0)) continue;
     if (!weekly) {
       s.open[slot] = static_cast<float>(pd.open);

@@ -3,7 +3,9 @@
 #pragma once
 #include <cstdint>
 
+#include "common/block_file.h"
 #include "common/day_numbers.h"
+#include "market/history_series.h"
 #include "market/price_day.h"
 
 enum PriceFileKind { PX_STOCK = 0, PX_GROUP = 1 };
@@ -59,3 +61,25 @@ int px_write_group_header(PriceFile& file, DayNumber day, int flag);
 // data date. 0; -1 open failed; -2 data date before the first day; -3 no
 // day range; or the error of a read.
 int px_load_history(PriceFile& file, int n, int weekly, int quiet, int lookup = PX_STOCK_FIRST);
+
+// The day blocks of one open file held for a history load: the load walks
+// back a day at a time, and one read takes the blocks of many days. Tied to
+// the open (its serial), never to a descriptor number.
+constexpr int kHistoryRunBlocks = 64;
+struct HistoryBlockRun {
+  uint32_t open_serial = 0;
+  long first = 0;   // first block held
+  int count = 0;    // blocks held
+  long long size = 0;  // the file's size, taken once an open
+  uint8_t bytes[kHistoryRunBlocks * kBlockBytes];
+};
+
+// What a history load fills and reads through. px_load_history uses one of
+// its own over ind_series; a computation on several threads gives each its
+// own series and run.
+struct HistoryLoad {
+  IndicatorSeries* series = &ind_series;
+  HistoryBlockRun run;
+};
+int px_load_history_into(HistoryLoad& load, PriceFile& file, int n, int weekly, int quiet,
+                         int lookup = PX_STOCK_FIRST);

@@ -127,6 +127,14 @@ DayNumber rpt_report_date(int code, DayNumber today, DayNumber data_date) {
   return e < end ? start : end;
 }
 
+DayNumber rpt_run_today() {
+  int16_t year, month, day, weekday;
+  sys_get_date(year, month, day, weekday);
+  const long serial = dt_serial_wide(day, month, year);
+  if (serial < 1 || serial > kDayNumberMax) return prm_params.data_date;
+  return static_cast<DayNumber>(serial);
+}
+
 void rpt_check_data_date(int weekly, std::string_view date_text) {
   const DayNumber date = dt_text_to_serial(date_text);
   DayNumber e = 0, p = 0;

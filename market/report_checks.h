@@ -17,6 +17,9 @@ int16_t rpt_check_master_lists(int type);
 // last complete week.
 DayNumber rpt_report_date(int code, DayNumber today, DayNumber data_date);
 
+// Today by the clock; the data date when the clock gives no day number.
+DayNumber rpt_run_today();
+
 // The last trading day of the week before `day` and the end of its week.
 void rpt_week_bounds(DayNumber day, DayNumber& start, DayNumber& end);
 

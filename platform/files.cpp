@@ -82,18 +82,52 @@ int plat_dos_errno(int e) {
   }
 }
 
-int plat_open(std::string_view dos_path, int flags, int mode) {
+namespace {
+
+bool not_found(int e) { return e == ENOENT || e == ENOTDIR; }
+
+// Runs `use` on the host path of a DOS path; when it fails as not found
+// through a cached name that has gone, once more on the confirmed path.
+// `creates` keeps the name cache in step with a name the call may add.
+template <typename Use>
+auto on_host_path(std::string_view dos_path, bool creates, Use use) {
   std::string host = plat_host_path(dos_path);
-  int fd = ::open(host.c_str(), flags | O_CLOEXEC, mode);
+  NameChange change;
+  if (creates) change = plat_names_before_change(host);
+  auto result = use(host);
+  if (!result.second && not_found(errno)) {
+    std::string again = plat_host_path_confirmed(dos_path);
+    if (again != host) {
+      host = std::move(again);
+      if (creates) change = plat_names_before_change(host);
+      result = use(host);
+    }
+  }
+  const int e = errno;
+  if (creates && result.second) plat_names_after_change(change, true);
+  errno = e;
+  return result.first;
+}
+
+}  // namespace
+
+int plat_open(std::string_view dos_path, int flags, int mode) {
+  int fd = on_host_path(dos_path, (flags & O_CREAT) != 0, [&](const std::string& host) {
+    const int got = ::open(host.c_str(), flags | O_CLOEXEC, mode);
+    return std::pair{got, got >= 0};
+  });
   if (fd < 0) errno = plat_dos_errno(errno);
   return fd;
 }
 
 std::FILE* plat_fopen(std::string_view dos_path, const char* mode) {
-  std::string host = plat_host_path(dos_path);
   std::string m = mode;
+  const bool creates = m.find_first_of("wa") != std::string::npos;
   m += 'e';  // close on exec
-  std::FILE* f = std::fopen(host.c_str(), m.c_str());
+  std::FILE* f = on_host_path(dos_path, creates, [&](const std::string& host) {
+    std::FILE* got = std::fopen(host.c_str(), m.c_str());
+    return std::pair{got, got != nullptr};
+  });
   if (!f) errno = plat_dos_errno(errno);
   return f;
 }
@@ -103,6 +137,22 @@ long plat_read_full(int fd, void* buffer, size_t size) {
   auto* p = static_cast<char*>(buffer);
   while (done < size) {
     ssize_t n = ::read(fd, p + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      errno = plat_dos_errno(errno);
+      return done ? static_cast<long>(done) : -1;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<long>(done);
+}
+
+long plat_pread_full(int fd, void* buffer, size_t size, long long offset) {
+  size_t done = 0;
+  auto* p = static_cast<char*>(buffer);
+  while (done < size) {
+    ssize_t n = ::pread(fd, p + done, size - done, static_cast<off_t>(offset + static_cast<long long>(done)));
     if (n < 0) {
       if (errno == EINTR) continue;
       errno = plat_dos_errno(errno);
@@ -189,10 +239,14 @@ int plat_dos_error_of_errno(int e) {
 }
 
 int plat_delete(std::string_view dos_path) {
-  std::string host = plat_host_path(dos_path);
+  std::string host = plat_host_path_confirmed(dos_path);
   struct stat st;
   if (lstat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 5;
-  if (::unlink(host.c_str()) == 0) return 0;
+  const NameChange change = plat_names_before_change(host);
+  if (::unlink(host.c_str()) == 0) {
+    plat_names_after_change(change, false);
+    return 0;
+  }
   int e = errno;
   if (e == ENOENT) {
     // Missing directory on the way: path not found.
@@ -229,13 +283,20 @@ void plat_test_rename_seam(std::function<void()> between, bool without_noreplace
 }
 
 int plat_rename(std::string_view dos_old, std::string_view dos_new) {
-  std::string from = plat_host_path(dos_old);
-  std::string to = plat_host_path(dos_new);
+  std::string from = plat_host_path_confirmed(dos_old);
+  std::string to = plat_host_path_confirmed(dos_new);
   struct stat st;
   if (lstat(from.c_str(), &st) != 0) return plat_dos_error_of_errno(errno);
   if (lstat(to.c_str(), &st) == 0) return 5;
   if (g_rename_between) g_rename_between();
-  return plat_dos_error_of_errno(move_no_replace(from, to));
+  const NameChange gone = plat_names_before_change(from);
+  const NameChange came = plat_names_before_change(to);
+  const int e = move_no_replace(from, to);
+  if (e == 0) {
+    plat_names_after_change(gone, false);
+    plat_names_after_change(came, true);
+  }
+  return plat_dos_error_of_errno(e);
 }
 
 int plat_find_files(std::string_view dos_pattern, int attributes, std::vector<DosFileInfo>& out) {
@@ -258,7 +319,11 @@ int plat_find_files(std::string_view dos_pattern, int attributes, std::vector<Do
   }
   std::string dir = dir_part.empty() ? "." : plat_host_dir(dir_part);
   DIR* d = opendir(dir.c_str());
-  if (!d) return errno == ENOENT || errno == ENOTDIR ? 3 : plat_dos_error_of_errno(errno);
+  if (!d && not_found(errno) && !dir_part.empty()) {
+    const std::string again = plat_host_dir_confirmed(dir_part);
+    if (again != dir) d = opendir((dir = again).c_str());
+  }
+  if (!d) return not_found(errno) ? 3 : plat_dos_error_of_errno(errno);
   while (dirent* e = readdir(d)) {
     if (!dos_match(name_part, e->d_name)) continue;
     std::string full = dir + "/" + e->d_name;
@@ -287,9 +352,11 @@ int plat_disk_free(std::string_view dos_path, uint64_t& bytes) {
       return 0;
     }
   }
-  std::string host = plat_host_dir(dos_path.empty() ? std::string_view(".") : dos_path);
+  const std::string_view dir = dos_path.empty() ? std::string_view(".") : dos_path;
   struct statvfs sv;
-  if (statvfs(host.c_str(), &sv) != 0) return 15;  // invalid drive
+  if (statvfs(plat_host_dir(dir).c_str(), &sv) != 0 &&
+      statvfs(plat_host_dir_confirmed(dir).c_str(), &sv) != 0)
+    return 15;  // invalid drive
   bytes = static_cast<uint64_t>(sv.f_bavail) * sv.f_frsize;
   return 0;
 }
@@ -385,7 +452,7 @@ void plat_test_replace_temp_names(std::vector<std::string> names) {
 }
 
 int plat_replace_file(std::string_view dos_path, const void* data, size_t size) {
-  const std::string host = plat_host_path(dos_path);
+  const std::string host = plat_host_path_confirmed(dos_path);
   const size_t slash = host.find_last_of('/');
   const std::string dir = slash == std::string::npos ? "." : host.substr(0, slash == 0 ? 1 : slash);
   const std::string base = slash == std::string::npos ? host : host.substr(slash + 1);
@@ -401,6 +468,7 @@ int plat_replace_file(std::string_view dos_path, const void* data, size_t size) 
     return plat_dos_errno(errno);
   }
   const ReplaceFault fault = replace_fault_of_this_call();
+  const NameChange change = plat_names_before_change(host);
   std::string temp;
   int fd = create_temp(dir, base, temp);
   if (fd < 0) return plat_dos_errno(errno);
@@ -411,5 +479,6 @@ int plat_replace_file(std::string_view dos_path, const void* data, size_t size) 
     ::unlink(temp.c_str());
     return plat_dos_errno(e);
   }
+  plat_names_after_change(change, true);
   return plat_dos_errno(sync_dir(dir));
 }

@@ -20,6 +20,8 @@ std::FILE* plat_fopen(std::string_view dos_path, const char* mode);
 // Results as read(2)/write(2): bytes moved, -1 with errno on an error before any.
 long plat_read_full(int fd, void* buffer, size_t size);
 long plat_write_full(int fd, const void* buffer, size_t size);
+// The same for a read at a file offset, leaving the file position alone.
+long plat_pread_full(int fd, void* buffer, size_t size, long long offset);
 // Test seam: writes to `fd` through plat_write_full move at most `piece`
 // bytes a call and `budget` bytes in all, then make no progress without an
 // error, as a full disk did under DOS. fd -1 lifts it.

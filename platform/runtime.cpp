@@ -232,6 +232,7 @@ void plat_console_write(const std::string& text) {
 }
 
 void plat_test_reset() {
+  plat_forget_names();
   reserve_low_descriptors();
   plat_printer_reset();
   reset_screen_state();

@@ -32,7 +32,7 @@ const MenuFunction kMenuFunctions[] = {
     {"QRMMOD3A.EXE", 833, "Weekly Group Analysis Report"},
     {"QRMMOD3A.EXE", 834, "Weekly Sector Analysis Report"},
     {"QRMMOD3A.EXE", 850, "Group Trendline Breakout Report"},
-    {"QRMMOD3G.EXE", 880, "Index mutual fund report"},
+    {"QRMMOD3F.EXE", 880, "Mutual Fund Report"},
     {"QRMMOD3B.EXE", 912, "Report batch: output the selected reports"},
     {"QRMMOD3H.EXE", 896, "Market Log"},
     {"QRMMOD2B.EXE", 544, "Group/Sector List"},
@@ -45,6 +45,8 @@ const MenuFunction kMenuFunctions[] = {
     {"QRMMOD2A.EXE", 582, "Mutual Fund Distribution"},
     {"QRMMOD2A.EXE", 592, "Ticker Symbol Change"},
     {"QRMMOD2A.EXE", 624, "Change Status Codes"},
+    {"QRMMOD4A.EXE", 1713, "Fundamental Parameters"},
+    {"QRMMOD4A.EXE", 1716, "Clear Fundamental Data"},
 };
 
 const int kMenuFunctionCount = sizeof kMenuFunctions / sizeof kMenuFunctions[0];

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/paths.h"
 #include "platform/runtime.h"
 
 namespace fs = std::filesystem;
@@ -32,11 +33,13 @@ TempDir::~TempDir() {
 
 ScopedCwd::ScopedCwd(const std::string& dir) : old(fs::current_path().string()) {
   fs::current_path(dir);
+  plat_forget_names();
 }
 
 ScopedCwd::~ScopedCwd() {
   std::error_code ec;
   fs::current_path(old, ec);
+  plat_forget_names();
 }
 
 std::string built_programs_dir() {

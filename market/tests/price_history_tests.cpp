@@ -243,6 +243,61 @@ TEST_F(LoadTest, ReadingPastTheEndGrowsOnlyWritableFiles) {
   EXPECT_EQ(read_file("N.DTA"), fresh);
 }
 
+// Long histories read in runs of blocks: every slot holds its own day's
+// prices, whole files, files cut inside the days (grown when writable, left
+// alone when read-only), daily and weekly, over more blocks than one run.
+TEST_F(LoadTest, LoadsReadThroughBlockRunsKeepEveryDay) {
+  write_no_holidays(1984, 1995);
+  auto close_of = [](int d) { return 1.0 + (d % 400) * 0.25; };
+  const std::vector<DayNumber> days = weekdays_back(5484, 2600);
+  std::map<DayNumber, PriceDay> m;
+  for (DayNumber d : days) m[d] = prices(close_of(d), close_of(d) + 1, 0.5, close_of(d), 100);
+  const struct {
+    char type;
+    int weekly;
+    int cut_days;  // the newest days the file no longer holds
+    bool read_only;
+  } cases[] = {{'S', 0, 0, false}, {'F', 0, 0, false}, {'S', 1, 0, false}, {'F', 1, 0, false},
+               {'S', 0, 37, false}, {'F', 1, 501, false}, {'S', 1, 37, true}, {'F', 0, 501, true}};
+  for (const auto& c : cases) {
+    const std::string whole = price_file("T", c.type, 'D', days.back(), 5484, m);
+    const int size = px_record_size(c.type, 'D');
+    const long w_cut = static_cast<long>(days.size()) - c.cut_days;  // records kept
+    const int per = 512 / size;
+    const size_t cut_at = static_cast<size_t>(w_cut / per + 2) * 512 + (w_cut % per) * size;
+    const std::string file = c.cut_days ? whole.substr(0, cut_at) : whole;
+    write_file("T.DTA", file);
+    blk_test_open_read_only(c.read_only);
+    const int rc = load("T", c.weekly);
+    blk_test_open_read_only(false);
+    ASSERT_EQ(rc, 0) << c.type << c.weekly << c.cut_days;
+    const DayNumber newest = days[c.cut_days];
+    const IndicatorSeries& s = ind_series;
+    int filled = 0;
+    for (int i = 0; i < kSeriesDays; ++i) {
+      if (i > 0) {
+        ASSERT_GT(s.date[i], s.date[i - 1]) << i;
+      }
+      if (!(s.close[i] > 0)) continue;
+      ++filled;
+      ASSERT_LE(s.date[i], newest) << i;
+      ASSERT_FLOAT_EQ(s.close[i], static_cast<float>(close_of(s.date[i]))) << i << " " << c.type;
+    }
+    EXPECT_EQ(filled, kSeriesDays);
+    EXPECT_EQ(s.date[kSeriesDays - 1], newest) << c.type << c.weekly << c.cut_days;
+    const std::string after = read_file("T.DTA");
+    if (c.read_only || !c.cut_days) {
+      EXPECT_EQ(after, file);
+    } else {
+      // Grown to the data date's block, the days kept as they were.
+      const long w_last = static_cast<long>(days.size()) - 1;
+      EXPECT_EQ(after.size(), static_cast<size_t>(w_last / per + 3) * 512);
+      EXPECT_EQ(after.substr(0, file.size()), file);
+      EXPECT_EQ(after.find_first_not_of('\0', file.size()), std::string::npos);
+    }
+  }
+}
+
 TEST_F(PriceFileTest, AReadErrorIsReturnedNotTakenAsTheEnd) {
   const std::string file = price_file("T", 'S', 'D', 5000, 5484, {}, 40);
   write_file("T.DTA", file);

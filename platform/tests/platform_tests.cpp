@@ -19,8 +19,12 @@ struct InDir {
   std::string old;
   explicit InDir(const std::string& dir) : old(std::filesystem::current_path().string()) {
     std::filesystem::current_path(dir);
+    plat_forget_names();
   }
-  ~InDir() { std::filesystem::current_path(old); }
+  ~InDir() {
+    std::filesystem::current_path(old);
+    plat_forget_names();
+  }
 };
 
 TEST(Paths, TranslatesDosPathsCaseInsensitively) {

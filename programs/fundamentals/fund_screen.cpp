@@ -20,9 +20,11 @@ void fund_highlight(int row, int column, std::string_view text) {
   scr_write_at(row, column, scr_color(kFundHighFg), scr_color(kFundHighBg), text);
 }
 
-void fund_blank_to_frame(int row, int column) {
-  if (column <= 77) fund_label(row, column, std::string(static_cast<size_t>(78 - column), ' '));
+void fund_blank(int row, int column, int count) {
+  if (count > 0) fund_label(row, column, std::string(static_cast<size_t>(count), ' '));
 }
+
+void fund_blank_to_frame(int row, int column) { fund_blank(row, column, 78 - column); }
 
 void fund_prompt(std::string_view text) {
   scr_write_at(24, 0, prompt_fg(), prompt_bg(), std::string(80, ' '));

@@ -15,7 +15,9 @@ inline constexpr int kFundHighFg = 11, kFundHighBg = 12;
 void fund_label(int row, int column, std::string_view text);
 void fund_value(int row, int column, std::string_view text);
 void fund_highlight(int row, int column, std::string_view text);
-// Blanks in the label colours from the column to column 77 (inside a frame).
+// Blanks in the label colours: `count` cells, or from the column to column
+// 77 (inside a frame of columns 0 to 78).
+void fund_blank(int row, int column, int count);
 void fund_blank_to_frame(int row, int column);
 // Row 24 blanked and the text centred on it.
 void fund_prompt(std::string_view text);

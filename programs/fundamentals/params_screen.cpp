@@ -3,7 +3,7 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -460,9 +460,9 @@ struct ParamsScreen {
   FundParamsRecord record() const {
     FundParamsRecord r;
     r.service = letter(0);
-    const std::string path = value(5);
-    std::snprintf(r.scan_path, sizeof r.scan_path, "%s",
-                  path.size() <= static_cast<size_t>(kScanPathMax) ? path.c_str() : read.scan_path);
+    // A longer path (shown from an old file, never checked) keeps the old one.
+    const std::string path = value(5).size() <= static_cast<size_t>(kScanPathMax) ? value(5) : read.scan_path;
+    std::memcpy(r.scan_path, path.data(), std::min<size_t>(path.size(), kScanPathMax));
     std::strncpy(r.master_sector, f[1].value, 5);
     r.tag_list_order = read.tag_list_order;
     if (yes(6) && !value(7).empty()) {

@@ -3,7 +3,9 @@
 
 #include <cstdio>
 
+#include "common/dos_services.h"
 #include "common/dos_text.h"
+#include "common/message_pager.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "programs/fundamentals/whole_file.h"
@@ -14,6 +16,25 @@ int fund_scan_name_is_valid(std::string_view name) {
   if (dot == std::string_view::npos) return name.size() <= 8 ? 1 : 0;
   const std::string_view ext = name.substr(dot + 1);
   return dot >= 1 && dot <= 8 && ext.size() <= 3 && ext.find('.') == std::string_view::npos ? 1 : 0;
+}
+
+int fund_complete_scan_name(std::string& name, char service, std::string_view scan_path) {
+  const std::string extension = service == '@' ? ".DAT" : ".TXT";
+  if (name.find('.') == std::string::npos) {
+    if (!fund_scan_name_is_valid(name)) {
+      msg_show(31);
+      return 0;
+    }
+    name += extension;
+  } else if (name.size() < extension.size() ||
+             name.compare(name.size() - extension.size(), extension.size(), extension) != 0) {
+    return 0;
+  }
+  if (!fund_scan_name_is_valid(name) || !sys_file_exists(std::string(scan_path) + name)) {
+    msg_show(31);
+    return 0;
+  }
+  return 1;
 }
 
 int fund_read_scan_name(std::string& name) {

@@ -181,12 +181,7 @@ int fund_match_scan_ticker(ScanWalk& w, std::string_view line, int column, std::
   }
   show_ticker(w, ticker);
   if (w.clear_items && w.clear_items_letter == 'F') fund_clear_block(ticker, 1);
-  if (w.clear_codes && w.clear_codes_letter == 'F') {
-    std::memset(w.record.report_code, 0, sizeof w.record.report_code);
-    std::memcpy(key, ticker.data(), ticker.size());
-    ml_call(kFundListSlot, 0, 'S', key, w.record);
-    px_update_stock_header(fund_record_header_texts(w.record));
-  }
+  if (w.clear_codes && w.clear_codes_letter == 'F') fund_clear_report_code(w.record);
   return 1;
 }
 

@@ -11,12 +11,14 @@
 #include "common/file_error.h"
 #include "market/block_growth.h"
 #include "market/group_members.h"
+#include "market/keyed_file.h"
 #include "market/master_lists.h"
 #include "market/params.h"
 #include "market/price_history.h"
 #include "market/ticker_name.h"
 #include "platform/files.h"
 #include "programs/fundamentals/fund_log.h"
+#include "programs/fundamentals/scan_tickers.h"
 
 namespace {
 
@@ -121,4 +123,12 @@ HeaderFieldTexts fund_record_header_texts(const TickerListRecord& r) {
                                 r.status,       r.first_date,   r.option_base};
   for (int i = 1; i <= 11; ++i) t.text[i] = fields[i - 1];
   return t;
+}
+
+void fund_clear_report_code(TickerListRecord& r) {
+  std::memset(r.report_code, 0, sizeof r.report_code);
+  char key[KF_TEXT_SIZE] = {};
+  std::memcpy(key, r.ticker, strnlen(r.ticker, sizeof r.ticker));
+  ml_call(kFundListSlot, 0, 'S', key, r);
+  px_update_stock_header(fund_record_header_texts(r));
 }

@@ -27,3 +27,7 @@ int grp_read_member_tickers(std::string_view symbol, std::vector<std::string>& t
 
 // The stock header texts [1] to [11] of a master list record's fields.
 HeaderFieldTexts fund_record_header_texts(const TickerListRecord& record);
+
+// Empties the record's user report code, stores it in the master list
+// (slot 0, by its ticker) and rewrites its stock header texts.
+void fund_clear_report_code(TickerListRecord& record);

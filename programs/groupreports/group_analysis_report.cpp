@@ -129,7 +129,7 @@ bool rpt_group_row_of_kind(std::string_view type, int kind) {
 void rpt_group_criteria_line(int weekly, int print, int row, const ReportCriteria& criteria) {
   const std::string text = criteria_text(weekly, criteria);
   if (print)
-    rpt_print_centred_line(text);
+    rpt_print_centered_line(text);
   else
     rpt_screen_centred(row, text);
 }
@@ -156,10 +156,10 @@ void rpt_print_group_analysis_header(int weekly, int page, std::string_view prin
                                      const ReportCriteria& criteria) {
   rpt_end_print_line();
   rpt_print_title_line(page);
-  rpt_print_centred_line(std::string(print_title) + (weekly ? "for Week Ending " : "for") + " " +
+  rpt_print_centered_line(std::string(print_title) + (weekly ? "for Week Ending " : "for") + " " +
                    std::string(date_text));
   rpt_group_criteria_line(weekly, 1, 0, criteria);
-  rpt_print_centred_line(summary);
+  rpt_print_centered_line(summary);
   rpt_end_print_line();
   prn_put_data_at_column(1, kHeadLeft);
   prn_put_data_at_column(39, kHeadRight);

@@ -2,8 +2,8 @@
 // entry on the shared page viewer and printer.
 #include "programs/groupreports/group_breakout_report.h"
 
+#include "analysis/breakout_lister.h"
 #include "analysis/first_record.h"
-#include "common/keyboard.h"
 #include "common/printer.h"
 #include "common/screen.h"
 #include "market/report_bindings.h"
@@ -48,16 +48,6 @@ void rpt_put_group_breakout_row(int print, int row, const GroupRowTexts& r) {
 
 namespace {
 
-// The listing ends at the table's end or at the first row not marked.
-bool on_breakout() {
-  if (tbl_eof()) return false;
-  std::string mark = tbl_text(rpt_group_refs.bkout);
-  while (!mark.empty() && mark.back() == ' ') mark.pop_back();
-  return mark == "X";
-}
-
-bool step_to_breakout() { return tbl_skip(1) == TBL_OK && on_breakout(); }
-
 void show_header(std::string_view date_text, const ReportCriteria& criteria) {
   rpt_show_group_breakout_header(date_text, criteria);
 }
@@ -71,12 +61,6 @@ const ReportModule kGroupBreakoutModule = {show_header,
                                            " Group Breakout Analysis Report ",
                                            RPT_DATE_CHECK_BEFORE_LIST,
                                            0};
-
-std::string rpt_breakout_period_text(const ReportCriteria& criteria) {
-  const char* stored = criteria.slot[CRIT_BREAKOUT_PERIOD];
-  return std::string("Breakout Period ") + (stored ? stored : "") +
-         (rpt_criterion_number(criteria, CRIT_BREAKOUT_PERIOD) > 1 ? " Days" : " Day");
-}
 
 void rpt_show_group_breakout_header(std::string_view date_text, const ReportCriteria& criteria) {
   scr_clear_colors(rpt_screen_fg(), rpt_screen_bg());
@@ -93,21 +77,39 @@ void rpt_print_group_breakout_header(int page, std::string_view date_text,
                                      const ReportCriteria& criteria) {
   rpt_end_print_line();
   rpt_print_title_line(page);
-  rpt_print_centred_line("Group Breakout Analysis Report for " + std::string(date_text));
-  rpt_print_centred_line(rpt_breakout_period_text(criteria));
+  rpt_print_centered_line("Group Breakout Analysis Report for " + std::string(date_text));
+  rpt_print_centered_line(rpt_breakout_period_text(criteria));
   rpt_end_print_line();
   prn_put_data_at_column(5, "Symbol  Ty Name");
   prn_put_data_at_column(46, "TS  Rsr  Mac  Dmi  Pvi   Va   DTS");
   rpt_end_print_line();
 }
 
+namespace {
+
+void write_breakout_row(int print, int row) {
+  rpt_put_group_breakout_row(print, row, rpt_read_group_row());
+}
+
+void write_no_breakout(int print) {
+  if (print) {
+    rpt_end_print_line();
+    rpt_print_centred_line(kEmptyText);
+  } else {
+    rpt_screen_centred(kEmptyRow, kEmptyText);
+  }
+}
+
+}  // namespace
+
 int16_t rpt_list_group_breakouts(int print, int page, int limit, int16_t& escape) {
   if (!print) scr_scroll_window(0, rpt_screen_fg(), rpt_screen_bg(), kBodyTop, 2, kBodyBottom, 78, 0);
+<<<<<<< HEAD
   if (!on_breakout()) {
     if (page == 1) {
       if (print) {
         rpt_end_print_line();
-        rpt_print_centred_line(kEmptyText);
+        rpt_print_centered_line(kEmptyText);
       } else {
         rpt_screen_centred(kEmptyRow, kEmptyText);
       }
@@ -128,6 +130,10 @@ int16_t rpt_list_group_breakouts(int print, int page, int limit, int16_t& escape
   if (!step_to_breakout()) return -1;
   tbl_skip(-1);
   return lines;
+=======
+  const BreakoutRows rows{rpt_group_refs.bkout, write_breakout_row, write_no_breakout, kBodyTop};
+  return rpt_list_breakout_rows(rows, print, page, limit, escape);
+>>>>>>> main
 }
 
 int16_t rpt_group_breakout_report(int interactive, int16_t& regenerated, std::string_view date_text,

@@ -26,7 +26,4 @@ void rpt_print_group_breakout_header(int page, std::string_view date_text,
 // One row at its screen or printed columns.
 void rpt_put_group_breakout_row(int print, int row, const GroupRowTexts& texts);
 
-// "Breakout Period 1 Day", "Breakout Period 3 Days".
-std::string rpt_breakout_period_text(const ReportCriteria& criteria);
-
 extern const ReportModule kGroupBreakoutModule;

@@ -75,9 +75,3 @@ void rpt_place_text(int print, int row, int column, std::string_view text) {
     rpt_screen_text(row, column, text);
 }
 
-void rpt_end_print_line() { prn_put_at_column(81, ""); }
-
-void rpt_print_centred_line(std::string_view text) {
-  prn_put_centered(text);
-  rpt_end_print_line();
-}

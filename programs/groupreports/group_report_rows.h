@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/report_pages.h"
+
 struct GroupRowTexts {
   std::string ticker, name, type, wt_rsr, wt_mac, wt_dmi, wt_pvi, wt_va, up_vr, down_vr, number,
       pup_vr, pdown_vr, mdosc, dirmov, mfosc, star, bkout;
@@ -31,10 +33,6 @@ void rpt_screen_centred(int row, std::string_view text);
 // Text up to `width` characters: a field placed in its column.
 std::string rpt_field_cut(std::string_view text, size_t width);
 
-// Prints the line the texts were placed on.
-void rpt_end_print_line();
-// Prints a line of the text centred (placed as data).
-void rpt_print_centred_line(std::string_view text);
 // Places the text at the column of the printed line (or of the screen row
 // when `print` is 0).
 void rpt_place_text(int print, int row, int column, std::string_view text);

@@ -2,7 +2,6 @@
 // table computation.
 #include "programs/groupreports/group_report_run.h"
 
-#include "common/dos_services.h"
 #include "common/frame.h"
 #include "market/params.h"
 #include "market/report_checks.h"
@@ -66,13 +65,7 @@ const char* rpt_group_report_name(int code) {
   }
 }
 
-DayNumber rpt_group_run_today() {
-  int16_t year, month, day, weekday;
-  sys_get_date(year, month, day, weekday);
-  const long serial = dt_serial_wide(day, month, year);
-  if (serial < 1 || serial > 32767) return prm_params.data_date;
-  return static_cast<DayNumber>(serial);
-}
+DayNumber rpt_group_run_today() { return rpt_run_today(); }
 
 int16_t rpt_compute_group_table(int weekly, int code, DayNumber today,
                                 const ReportCriteria& criteria) {

@@ -17,22 +17,9 @@ namespace {
 constexpr int kBodyTop = 6, kBodyBottom = 22;
 constexpr int kWeightedIndex = 8;
 
-// Criteria of the two lists: operator, threshold and the two day counts.
-struct ListCriteria {
-  int op, threshold, first_days, second_days;
-};
-constexpr ListCriteria kActionCriteria = {34, 35, 36, 37};
-constexpr ListCriteria kWeightedCriteria = {38, 39, 40, 41};
-
-const char* criterion(const ReportCriteria& c, int position) {
-  return c.slot[position] ? c.slot[position] : "";
-}
-
-std::string heading_of(const ReportCriteria& c, const ListCriteria& k, int weekly) {
-  return std::string("VR ") + criterion(c, k.op) + " " + rpt_trimmed(criterion(c, k.threshold)) +
-         (weekly ? "   Weeks" : "   Days") + " since Phase Change/Vantor Rating  " +
-         rpt_trimmed(criterion(c, k.first_days)) + "/" + rpt_trimmed(criterion(c, k.second_days));
-}
+// The first of the four criteria of each list's heading: operator,
+// threshold and the two day counts.
+constexpr int kActionCriteria = 34, kWeightedCriteria = 38;
 
 // The box over rows 0-23 with the rules between the column areas.
 void show_frame(const std::string& title, const std::string& heading, const char* heads) {
@@ -61,17 +48,10 @@ void clear_areas() {
 
 void write_empty(int print) {
   if (print) {
-    rpt_print_blank_line();
-    rpt_print_blank_line();
-    rpt_print_centered_line(kNoTickerText);
+    rpt_write_no_ticker(print, kBodyTop, true);
   } else {
     rpt_write_in_box(kBodyTop + 4, 18, kNoTickerText);
   }
-}
-
-std::string rating_text(const TableFieldRef& field, int star_from) {
-  const std::string text = tbl_text(field);
-  return text + rpt_rating_marks(rpt_number_text(text), star_from);
 }
 
 void print_heads(int page, const std::string& title, const std::string& heading,
@@ -103,9 +83,9 @@ ListReport list_of(const StockReportRun& run) {
 
 int16_t rpt_action_list(StockReportRun& run) {
   const ReportCriteria& c = *run.criteria;
-  const std::string op = criterion(c, kActionCriteria.op);
-  const int16_t threshold = rpt_criterion_number(c, kActionCriteria.threshold);
-  const std::string heading = heading_of(c, kActionCriteria, run.weekly);
+  const std::string op = rpt_criterion_text(c, kActionCriteria);
+  const int16_t threshold = rpt_criterion_number(c, kActionCriteria + 1);
+  const std::string heading = rpt_phase_change_heading(c, kActionCriteria, run.weekly);
   const int table = run.table;
   ListReport report = list_of(run);
   report.print_title = " Action List Report ";
@@ -136,7 +116,7 @@ int16_t rpt_action_list(StockReportRun& run) {
                        {rpt_join_columns(f.name, f.urc, print ? 34 : 35), 12, 15},
                        {tbl_text(f.group), 48, 50},
                        {tbl_text(f.al_sig), 55, 56},
-                       {rating_text(f.al_vr, 96), 60, 61},
+                       {rpt_marked_rating(f.al_vr, 96), 60, 61},
                        {tbl_text(f.price), 68, 68}});
   };
   report.print_header = [&run, heading](int page) {
@@ -150,7 +130,7 @@ int16_t rpt_action_list(StockReportRun& run) {
 
 int16_t rpt_weighted_action_list(StockReportRun& run) {
   const ReportCriteria& c = *run.criteria;
-  const std::string heading = heading_of(c, kWeightedCriteria, run.weekly);
+  const std::string heading = rpt_phase_change_heading(c, kWeightedCriteria, run.weekly);
   const int table = run.table, index = run.indexes[kWeightedIndex];
   ListReport report = list_of(run);
   report.print_title = " Weighted Action List Report ";
@@ -183,7 +163,7 @@ int16_t rpt_weighted_action_list(StockReportRun& run) {
                        {tbl_text(f.group), 48, 49},
                        {rpt_rating_text(tbl_text(f.wal_pwt)), 54, 54},
                        {tbl_text(f.wal_sig), 59, 58},
-                       {rating_text(f.wal_vr, 95), 62, 61},
+                       {rpt_marked_rating(f.wal_vr, 95), 62, 61},
                        {tbl_text(f.price), 69, 68}});
   };
   report.print_header = [&run, heading](int page) {

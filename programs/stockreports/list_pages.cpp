@@ -26,42 +26,44 @@ int page_limit(const ListReport& r, int page) {
 
 bool belongs(const ListReport& r) { return !r.belongs || r.belongs(); }
 
+// The current record can be listed: the order and the list go on.
+bool listable(const ListReport& r) { return !tbl_eof() && !(r.ends && r.ends()); }
+
+// One record on in the list's direction: false past either end.
+bool step(const ListReport& r) {
+  return tbl_skip(r.backward ? -1 : 1) == TBL_OK && !tbl_eof();
+}
+
 // Lists from the current record up to the limit; the lines written, or -1
 // when the list ends on this page. The table stays on the page's last
 // record.
 int16_t list_page(const ListReport& r, int print, int page, int limit, int16_t& escape) {
   if (!print && r.clear_body) r.clear_body();
   int16_t lines = 0;
-  if (limit > 0) {
-    while (!tbl_eof()) {
-      if (belongs(r)) {
-        r.write_line(print, r.body_top + lines);
-        ++lines;
-        if (kbd_escape_pressed()) {
-          escape = 1;
-          return lines;
-        }
-        if (lines >= limit) break;
+  bool more = limit > 0 && listable(r);
+  while (more) {
+    if (belongs(r)) {
+      r.write_line(print, r.body_top + lines);
+      ++lines;
+      if (kbd_escape_pressed()) {
+        escape = 1;
+        return lines;
       }
-      tbl_skip(1);
+      if (lines >= limit) break;
     }
+    more = step(r) && listable(r);
   }
   if (lines == 0) {
     if (page == 1) r.write_empty(print);
     return -1;
   }
-  if (tbl_eof()) return -1;
+  if (!more) return -1;
   // Is there a further line? The next page starts after this one.
   const int32_t last = tbl_recno();
-  bool more = false;
-  for (tbl_skip(1); !tbl_eof(); tbl_skip(1)) {
-    if (belongs(r)) {
-      more = true;
-      break;
-    }
-  }
+  bool further = false;
+  while (!further && step(r) && listable(r)) further = belongs(r);
   tbl_go(last);
-  return more ? lines : -1;
+  return further ? lines : -1;
 }
 
 // A page is followed by another when it was full and the budget has lines
@@ -91,7 +93,7 @@ int16_t print_pages(const ListReport& r) {
     used += lines;
     if (used >= kPrintedPageLines) {
       // The listing left the table on the last record it printed.
-      tbl_skip(1);
+      step(r);
       prn_form_feed();
       used = 0;
       ++page;
@@ -100,6 +102,13 @@ int16_t print_pages(const ListReport& r) {
 }
 
 }  // namespace
+
+int16_t rpt_position_list(int table, int index, int16_t (*first)()) {
+  tbl_select(table);
+  if (const int selected = tbl_index_select(index)) return static_cast<int16_t>(selected);
+  const int16_t found = first();
+  return found == 1 ? 0 : found;
+}
 
 int16_t rpt_view_list(const ListReport& r, std::string_view date_text, int16_t& regenerate) {
   r.show_header();
@@ -129,7 +138,7 @@ int16_t rpt_view_list(const ListReport& r, std::string_view date_text, int16_t& 
       } else if (code == kEsc) {
         leave = true;
       }
-    } else if (kind == 1 && rpt_turn_page(code, full, node, page)) {
+    } else if (kind == 1 && rpt_turn_page(code, full, node, page, [&r] { step(r); })) {
       node->lines = list_page(r, 0, page, page_limit(r, page), escape);
     }
   }

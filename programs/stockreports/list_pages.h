@@ -18,6 +18,9 @@ struct ListReport {
   std::function<int16_t()> position;
   // True when the current record is listed; empty: every record.
   std::function<bool()> belongs;
+  // True when the current record ends the list; empty: only the order's end.
+  std::function<bool()> ends;
+  bool backward = false;  // the list walks its order backward
   std::function<void()> clear_body;    // before a screen page's first line
   // The current record's line: on the screen at the row, or on paper.
   std::function<void(int print, int row)> write_line;
@@ -31,6 +34,11 @@ struct ListReport {
   std::string print_title;
   int weekly = 0;        // the report date check's kind
 };
+
+// Selects the table in the order and puts it on the list's first record
+// with `first` (rpt_go_first_record, rpt_seek_first_breakout): 0, also for
+// an empty list, else the table error.
+int16_t rpt_position_list(int table, int index, int16_t (*first)());
 
 // The viewer: 0 when left with ESC or after printing, 0 with `regenerate`
 // 1 for G.

@@ -1,6 +1,7 @@
 // Shared column texts of the report modules.
 #include "programs/stockreports/report_columns.h"
 
+#include "analysis/report_criteria.h"
 #include "common/text_format.h"
 #include "platform/tables/numeric_text.h"
 #include "programs/stockreports/report_screens.h"
@@ -42,4 +43,9 @@ std::string rpt_weight_text(std::string_view field_text) {
   const std::string text(field_text);
   if (txt_find_text("**", text.c_str()) >= 0) return "**";
   return rpt_scaled_percent(num_val(text), 0);
+}
+
+std::string rpt_marked_rating(const TableFieldRef& field, int star_from) {
+  const std::string text = tbl_text(field);
+  return text + rpt_rating_marks(rpt_number_text(text), star_from);
 }

@@ -21,3 +21,7 @@ int rpt_field_blank(const TableFieldRef& field);
 // "**" when the text holds "**" (a weight that failed the range check),
 // else the whole-percent text of its number times 0.01 in three columns.
 std::string rpt_weight_text(std::string_view field_text);
+
+// A rating field's text with the marks of the action lists (" **" above
+// 97, " *" from `star_from` to 97).
+std::string rpt_marked_rating(const TableFieldRef& field, int star_from);

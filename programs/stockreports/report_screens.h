@@ -3,8 +3,12 @@
 // the box, the printed lines and the texts of an empty list.
 #pragma once
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "analysis/report_criteria.h"
+#include "analysis/report_pages.h"
 
 inline constexpr char kNoTickerText[] = "(No ticker meets criteria.)";
 
@@ -17,8 +21,13 @@ int rpt_page_fg();
 int rpt_page_bg();
 
 // The common screen header: a cleared screen, the product line centred on
-// row 0, a style-3 box over rows 1-23 titled, the separator on row 4.
-void rpt_show_stock_header(std::string_view box_title);
+// row 0, a style-3 box over rows 1-23 titled, the separator on its row.
+void rpt_show_stock_header(std::string_view box_title, int separator_row = 4);
+// The heading of the signal lists and reviews from four criteria from
+// `first` on: "VR " + operator + " " + threshold + "   Days" ("   Weeks") +
+// " since Phase Change/Vantor Rating  " + the two day counts, "/" between.
+std::string rpt_phase_change_heading(const ReportCriteria& criteria, int first, int weekly);
+
 // Centred on a row inside the box, cut to the 78 columns within its edges.
 void rpt_center_in_box(int row, std::string_view text);
 // Rows inside the box (columns 1-78) cleared in the page colours.
@@ -32,13 +41,14 @@ struct ColumnText {
   std::string text;
   int screen, paper;
 };
-void rpt_write_columns(int print, int row, std::initializer_list<ColumnText> columns);
+void rpt_write_columns(int print, int row, std::span<const ColumnText> columns);
+inline void rpt_write_columns(int print, int row, std::initializer_list<ColumnText> columns) {
+  rpt_write_columns(print, row, std::span<const ColumnText>(columns.begin(), columns.size()));
+}
 
-// Printed lines: the present print line ended (printed), a centred line,
-// and a blank line.
-void rpt_end_print_line();
-void rpt_print_centered_line(std::string_view text);
-void rpt_print_blank_line();
+// The text of an empty list: centred 5 rows below the body's first row, or
+// printed centred between blank lines (or after two).
+void rpt_write_no_ticker(int print, int body_top, bool after_two_blanks = false);
 
 // A double held to single precision: NaN 0, beyond the range the largest.
 float rpt_single(double value);

@@ -273,7 +273,7 @@ int16_t rpt_print_sections(const SectionedReport& r) {
           rpt_print_blank_line();
           ++p.used;
         }
-        if (p.room() - 2 < wanted) p.new_page();
+        if (r.section_per_page || p.room() - 2 < wanted) p.new_page();
       }
       p.heading(section);
       if (!any) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ struct SectionPageNode {
 void rpt_new_section_page_chain(SectionPageNode** first);
 void rpt_free_section_page_chain(SectionPageNode** first);
 
+// The line count of a section that lists every record that belongs.
+constexpr int RPT_SECTION_ALL_LINES = std::numeric_limits<int>::max();
+
 struct ReportSection {
   std::string title, heading;
   int lines = 0;          // lines the section lists; 0 or less skips it
@@ -45,6 +49,9 @@ struct SectionedReport {
   std::function<void(int section, int print, int row)> write_line;
   std::function<void(int page)> print_header;  // six lines, counted seven
   int printed_page_lines = 60;
+  // On paper every section after the first starts a new page (after a
+  // blank line), not only one that does not fit.
+  bool section_per_page = false;
   PrintBox box = RPT_PRINT_BOX;
   std::string print_title;
   int weekly = 0;

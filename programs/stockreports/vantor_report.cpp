@@ -49,10 +49,6 @@ constexpr int kSectionCount = sizeof kSections / sizeof kSections[0];
 constexpr int kCodeOne = 10, kCodeOneLines = 11, kCodeTwo = 16, kCodeTwoLines = 17;
 constexpr int kShortPeriod = 25, kLongPeriod = 26;
 
-const char* criterion(const ReportCriteria& c, int position) {
-  return c.slot[position] ? c.slot[position] : "";
-}
-
 // The tested value of the current record.
 int16_t section_value(SectionValue value) {
   const ReportFieldRefs& f = rpt_stock_refs;
@@ -78,11 +74,11 @@ int16_t section_threshold(const SectionSpec& spec, const ReportCriteria& c) {
 }
 
 std::string heading_of(const SectionSpec& spec, const ReportCriteria& c) {
-  std::string heading = rpt_trimmed(criterion(c, spec.lines)) + spec.heading +
-                        criterion(c, spec.op) + " " + rpt_trimmed(criterion(c, spec.threshold));
+  std::string heading = rpt_trimmed(rpt_criterion_text(c, spec.lines)) + spec.heading +
+                        rpt_criterion_text(c, spec.op) + " " + rpt_trimmed(rpt_criterion_text(c, spec.threshold));
   if (spec.value == VALUE_CHANGE)
-    heading += " for " + rpt_trimmed(criterion(c, kShortPeriod)) + "/" +
-               rpt_trimmed(criterion(c, kLongPeriod)) + " ST/LT days";
+    heading += " for " + rpt_trimmed(rpt_criterion_text(c, kShortPeriod)) + "/" +
+               rpt_trimmed(rpt_criterion_text(c, kLongPeriod)) + " ST/LT days";
   return heading;
 }
 
@@ -108,8 +104,8 @@ void write_line(const SectionSpec& spec, int print, int row) {
 int16_t rpt_vantor_analysis_report(StockReportRun& run) {
   ReportCriteria& c = *run.criteria;
   // A missing user report code shows nothing of its sections (this run only).
-  if (criterion(c, kCodeOne)[0] == '\0') rpt_set_criterion(c, kCodeOneLines, "0");
-  if (criterion(c, kCodeTwo)[0] == '\0') rpt_set_criterion(c, kCodeTwoLines, "0");
+  if (rpt_criterion_text(c, kCodeOne)[0] == '\0') rpt_set_criterion(c, kCodeOneLines, "0");
+  if (rpt_criterion_text(c, kCodeTwo)[0] == '\0') rpt_set_criterion(c, kCodeTwoLines, "0");
 
   SectionedReport report;
   report.table = run.table;
@@ -119,12 +115,12 @@ int16_t rpt_vantor_analysis_report(StockReportRun& run) {
   for (const SectionSpec& spec : kSections) {
     ReportSection section;
     section.title = spec.title;
-    if (spec.code >= 0) section.title += criterion(c, spec.code) + std::string(spec.title_tail);
+    if (spec.code >= 0) section.title += rpt_criterion_text(c, spec.code) + std::string(spec.title_tail);
     section.heading = heading_of(spec, c);
     section.lines = rpt_criterion_number(c, spec.lines);
     section.index = run.indexes[spec.index_type];
     section.backward = spec.value == VALUE_ACCUMULATION;
-    const std::string op = criterion(c, spec.op);
+    const std::string op = rpt_criterion_text(c, spec.op);
     const int16_t threshold = section_threshold(spec, c);
     const SectionValue value = spec.value;
     section.passes = [op, threshold, value] {

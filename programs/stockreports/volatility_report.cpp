@@ -17,10 +17,6 @@ constexpr int kLines = 27, kOperator = 28, kThreshold = 29, kDays = 30;
 constexpr int kVolatilityIndex = 14;
 constexpr int kBodyTop = 7;
 
-const char* criterion(const ReportCriteria& c, int position) {
-  return c.slot[position] ? c.slot[position] : "";
-}
-
 void write_line(int print, int row) {
   const ReportFieldRefs& f = rpt_stock_refs;
   rpt_write_columns(print, row,
@@ -37,24 +33,14 @@ void write_line(int print, int row) {
                      {tbl_text(f.wt_va), 73, 74}});
 }
 
-void write_empty(int print) {
-  if (print) {
-    rpt_print_blank_line();
-    rpt_print_centered_line(kNoTickerText);
-    rpt_print_blank_line();
-  } else {
-    rpt_center_in_box(kBodyTop + 5, kNoTickerText);
-  }
-}
-
 }  // namespace
 
 int16_t rpt_volatility_report(StockReportRun& run) {
   const ReportCriteria& c = *run.criteria;
-  const std::string op = criterion(c, kOperator);
+  const std::string op = rpt_criterion_text(c, kOperator);
   const int16_t threshold = rpt_criterion_number(c, kThreshold);
-  const std::string heading = rpt_trimmed(criterion(c, kLines)) + " lines of " +
-                              rpt_trimmed(criterion(c, kDays)) + " day Volatility";
+  const std::string heading = rpt_trimmed(rpt_criterion_text(c, kLines)) + " lines of " +
+                              rpt_trimmed(rpt_criterion_text(c, kDays)) + " day Volatility";
   const int table = run.table, index = run.indexes[kVolatilityIndex];
 
   ListReport report;
@@ -63,12 +49,7 @@ int16_t rpt_volatility_report(StockReportRun& run) {
   report.page_lines = 16;
   report.print_title = " Volatility Report ";
   report.weekly = run.weekly;
-  report.position = [table, index]() -> int16_t {
-    tbl_select(table);
-    if (const int selected = tbl_index_select(index)) return static_cast<int16_t>(selected);
-    const int16_t first = rpt_go_first_record();
-    return first == 1 ? 0 : first;
-  };
+  report.position = [table, index] { return rpt_position_list(table, index, rpt_go_first_record); };
   // A record without a volatility change is no line of the report.
   report.belongs = [op, threshold] {
     const TableFieldRef& vol = rpt_stock_refs.vol_c;
@@ -83,7 +64,7 @@ int16_t rpt_volatility_report(StockReportRun& run) {
   };
   report.clear_body = [] { rpt_clear_box_rows(kBodyTop, 22); };
   report.write_line = write_line;
-  report.write_empty = write_empty;
+  report.write_empty = [](int print) { rpt_write_no_ticker(print, kBodyTop); };
   report.print_header = [&run, heading](int page) {
     rpt_print_blank_line();
     rpt_print_title_line(page);

@@ -29,13 +29,15 @@ struct BatchProgram {
 };
 const BatchProgram kBatchPrograms[] = {
     {"QRMMOD3", true,  // stock reports
-     {"Vantor Analysis Report", "Volatility Report for", "Action List for",
-      "Weighted Action List for"}},
+     {"Vantor Analysis Report", "Volatility Report for", "Moving Average Crossover Report",
+      "Day Moving Average Status Report", "Action List for", "Weighted Action List for",
+      "Signal Review ", "Signal Effectiveness Review ", " Fundamental Analysis Report for ",
+      "Ticker Breakout Analysis Report for "}},
     {"QRMMOD3A", true,  // group and sector reports
      {" Daily Group Analysis Report for ", " Daily Sector Analysis Report for ",
       "Group Breakout Analysis Report for ", " Weekly Group Analysis Report for Week Ending ",
       " Weekly Sector Analysis Report for Week Ending "}},
-    {"QRMMOD3F", false},  // mutual fund report
+    {"QRMMOD3F", true, {"Mutual Fund Report for Week Ending "}},  // mutual fund report
     {"QRMMOD3H", true, {"ORV Trading Process - Market Log"}},  // Market Log
     {"QRMMOD3C", true},  {"QRMMOD3D", true}, {"QRMMOD3E", true},
     {"QRMMOD3G", true},  {"QRMMOD6A", true}, {"QRM", true},

@@ -4,14 +4,16 @@
 // groups and 50 sectors against reading the price and group files; with
 // --batch the whole unattended report batch over 10,000 stocks (or the
 // sizes given), run on a fresh directory and again, against reading the
-// price files; with --stock-reports, QRMMOD3 printing reports 1, 2, 5 and 6 without line
-// limits over 10,000 stocks against reading the table and their indexes;
+// price files; with --stock-reports, QRMMOD3 printing the ten daily stock reports without
+// line limits over 10,000 stocks against reading the tables and their indexes;
 // with --group-index, QRMMOD2B recomputing every group and sector, then every
 // portfolio group, over 10,000 stocks, 500 groups and 20 sectors against
-// reading the group files and their members' price files.
+// reading the group files and their members' price files; with --funds,
+// QRMMOD3F's calculation over 1,000 funds of 346 weeks among 10,000 stocks
+// against reading TICLIST, the funds' and the market index's price files.
 // Usage: reportbench [--sizes N,N...] [--keep DIR] | --group [--keep DIR]
 //        | --batch [--sizes N,N...] [--keep DIR] | --stock-reports [--keep DIR]
-//        | --group-index [--keep DIR]
+//        | --group-index [--keep DIR] | --funds [--keep DIR]
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -263,7 +265,7 @@ int batch_bench(const fs::path& bin, int n, const std::string& keep) {
   return 0;
 }
 
-// The stock reports program printing four reports from a computed set.
+// The stock reports program printing the ten daily reports from a computed set.
 int stock_reports_bench(const fs::path& bin, const std::string& keep) {
   const fs::path dir = keep.empty() ? fs::temp_directory_path() /
                                           ("reportbench_stockreports_" + std::to_string(getpid()))
@@ -277,7 +279,8 @@ int stock_reports_bench(const fs::path& bin, const std::string& keep) {
   o.end_year = 1995, o.end_month = 1, o.end_day = 4;
   o.all_current = true;
   o.report_codes = true;
-  o.report_request = "YYNNYYNNNNNNNNNNNNNNNNNNNNN";
+  o.stock_report_cases = true;  // breakouts for report 10
+  o.report_request = "YYYYYYYYYNNYNNNNNNNNNNNNNNN";
   std::string error;
   if (sd_generate(o, error) != 0) {
     std::fprintf(stderr, "reportbench: %s\n", error.c_str());
@@ -292,7 +295,7 @@ int stock_reports_bench(const fs::path& bin, const std::string& keep) {
     lines.push_back(text.substr(at, end - at));
     at = end == std::string::npos ? text.size() : end + 2;
   }
-  for (int position : {0, 5, 11, 17, 22, 27})
+  for (int position : {0, 5, 11, 17, 22, 27, 50})
     if (static_cast<size_t>(position + 1) < lines.size()) lines[position + 1] = "999";
   text.clear();
   for (const std::string& l : lines) text += l + "\r\n";
@@ -305,9 +308,11 @@ int stock_reports_bench(const fs::path& bin, const std::string& keep) {
                           "ORV_PRINTER=/dev/null ";
   // The set computed and indexed once; the run starts the reports and is not timed.
   seconds_of(env + "./QRMMOD3C X 912 " + o.report_request + " 0 >/dev/null 2>&1");
-  std::vector<fs::path> files = {dir / "REPORTS" / "DQRMRPT.DBF"};
+  // The table, its control table and every index one of the reports opens.
+  std::vector<fs::path> files = {dir / "REPORTS" / "DQRMRPT.DBF", dir / "REPORTS" / "DCQRMRPT.DBF"};
   for (const char* base : {"QRMRPT0", "QRMRPT1", "QRMRPTH", "QRMRPTI", "QRMRPT2", "QRMRPT3",
-                           "QRMRPT4", "QRMRPT5", "QRMRPT6", "QRMRPTE"})
+                           "QRMRPT4", "QRMRPT5", "QRMRPT6", "QRMRPT7", "QRMRPTA", "QRMRPTB",
+                           "QRMRPTC", "QRMRPTD", "QRMRPTE", "QRMRPTF", "QRMRPTG"})
     files.push_back(dir / "REPORTS" / (std::string("D") + base + ".NDX"));
   read_all(files);  // warm the cache
   const double print = seconds_of(env + "./QRMMOD3 X 912 " + o.report_request + " 0 >/dev/null 2>&1");
@@ -320,16 +325,59 @@ int stock_reports_bench(const fs::path& bin, const std::string& keep) {
   return 0;
 }
 
+// The mutual fund calculation stage over 1,000 funds of 346 weeks among
+// 10,000 stocks, its index rebuilder a no-op, against reading TICLIST and
+// the price files it reads: the funds' and the market index's.
+int fund_bench(const fs::path& bin, const std::string& keep) {
+  const fs::path dir = keep.empty() ? fs::temp_directory_path() / ("reportbench_funds_" + std::to_string(getpid()))
+                                    : fs::path(keep) / "funds";
+  SampleOptions o;
+  o.dir = dir.string();
+  o.seed = 7;
+  o.stocks = 10000;
+  o.funds = 1000;
+  o.days = 1800;
+  o.end_year = 2021, o.end_month = 12, o.end_day = 31;
+  o.all_current = true;
+  std::string error;
+  if (sd_generate(o, error) != 0) {
+    std::fprintf(stderr, "reportbench: %s\n", error.c_str());
+    return 1;
+  }
+  fs::create_symlink(bin / "QRMMOD3F", dir / "QRMMOD3F");
+  for (const char* p : {"QRMMOD3G", "QRMMOD3B"}) fs::create_symlink(bin / "standin_recorder", dir / p);
+  std::vector<fs::path> files;
+  for (const fs::path& p : price_files(dir)) {
+    const std::string header = read_text(p).substr(0, 44);
+    if ((header.size() == 44 && header[43] == 'M') || p.filename() == "SPX.DTA") files.push_back(p);
+  }
+  for (const char* list : {"TICLIST.DAT", "TICLIST.IDX"}) files.push_back(dir / "TICKERS" / list);
+  read_all(files);  // warm the cache
+  const double calc = seconds_of("cd '" + dir.string() +
+                                 "' && ORV_SCREEN=/dev/null ORV_KEYS= ORV_CLOCK='2022-01-03 08:00:00' "
+                                 "./QRMMOD3F X 912 NNNNNNNNNNNNNNNNNNNNNNNNNNN 2 >/dev/null 2>&1");
+  const auto t0 = std::chrono::steady_clock::now();
+  read_all(files);
+  const double read = seconds_since(t0);
+  std::printf("%8s %8s %12s %12s %8s\n", "funds", "files", "s calc", "s read", "ratio");
+  std::printf("%8d %8zu %12.3f %12.3f %8.1f\n", o.funds, files.size(), calc, read, calc / read);
+  if (keep.empty()) fs::remove_all(dir);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   std::vector<int> sizes = {1000, 10000};
   std::string keep;
-  bool group = false, batch = false, sized = false, stock_reports = false, group_index = false;
+  bool group = false, batch = false, sized = false, stock_reports = false, group_index = false,
+       funds = false;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
     if (flag == "--group") {
       group = true;
     } else if (flag == "--batch") {
       batch = true;
+    } else if (flag == "--funds") {
+      funds = true;
     } else if (flag == "--group-index") {
       group_index = true;
     } else if (flag == "--stock-reports") {
@@ -349,6 +397,7 @@ int main(int argc, char** argv) {
   const fs::path bin = self_dir();
   if (group) return group_bench(bin, keep);
   if (group_index) return group_index_bench(bin, keep);
+  if (funds) return fund_bench(bin, keep);
   if (stock_reports) return stock_reports_bench(bin, keep);
   if (batch) {
     if (!sized) sizes = {10000};

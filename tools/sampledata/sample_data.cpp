@@ -19,6 +19,7 @@
 #include "market/indicators/indicator_series.h"
 #include "market/params.h"
 #include "market/ticker_name.h"
+#include "platform/paths.h"
 #include "tools/sampledata/sample_files.h"
 #include "tools/sampledata/sample_fundamentals.h"
 #include "tools/sampledata/sample_lists.h"
@@ -461,8 +462,13 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
   if (o.named_tickers)
     for (const char* t : {"LIN", "ST7", "ST8", "INACT", "FUND", "NOFILE", "UPX", "DNX", "JUMP", "TRL"})
       used.insert(t);
+  if (o.named_funds)
+    for (const char* t : {"ALT", "FA", "FB", "FNONE", "FNOFILE", "FFLAT", "FYOUNG", "FGAP",
+                          "FSTALE", "FINACT"})
+      used.insert(t);
   if (o.fundamentals) sd_reserve_fundamentals_names(used);
   if (o.maint_cases) sd_reserve_maint_names(used);
+  if (o.stock_report_cases) sd_reserve_stock_report_cases(used);
   // Indices first, so their names are taken.
   struct IndexSeed { const char* ticker; const char* name; int64_t start; uint32_t volume; };
   const IndexSeed indices[3] = {{"INDU", "Dow Jones Industrial Average", 3800, 250000000},
@@ -532,6 +538,16 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
   if (o.named_tickers && !sd_write_named_tickers(span.data_date, o.named_weekly, lists.tickers, error))
     return 1;
   if (o.maint_cases && !sd_write_maint_tickers(span.data_date, lists.tickers, error)) return 1;
+  if (o.stock_report_cases && !sd_write_stock_report_cases(span.data_date, lists.tickers, error))
+    return 1;
+  if (o.named_funds && !sd_write_named_funds(span.first_day, span.data_date, lists.tickers, error))
+    return 1;
+  // Each generated fund compares itself with the next one.
+  for (size_t i = 0; i < funds.size(); ++i)
+    if (!sd_set_rs_symbols(funds[i], "SPX", funds.size() > 1 ? funds[(i + 1) % funds.size()] : "SPX")) {
+      error = "cannot write " + funds[i];
+      return 1;
+    }
   if (!write_market(r, span)) {
     error = "cannot write MKTDATA.DAT";
     return 1;
@@ -591,6 +607,7 @@ int sd_generate(const SampleOptions& o, std::string& error) {
     return 1;
   }
   // Relative names from here on: every file goes through the DOS path layer.
+  plat_forget_names();
   SampleOptions here = o;
   if (o.report_batch) {
     here.stocks = std::max(here.stocks, 2);
@@ -604,6 +621,7 @@ int sd_generate(const SampleOptions& o, std::string& error) {
   if (!o.messages_dir.empty()) here.messages_dir = (old / o.messages_dir).string();
   int rc = generate_here(here, target.string(), error);
   dt_holiday_year = 0;
+  plat_forget_names();
   if (chdir(old.c_str()) != 0 && rc == 0) {
     error = "cannot return to " + old.string();
     rc = 1;

@@ -15,6 +15,8 @@ struct SampleOptions {
   // The named test tickers LIN, ST7, ST8, INACT, FUND, NOFILE, UPX, DNX,
   // JUMP and TRL; weekly puts ST7 and ST8 13 and 14 days before the report date.
   bool named_tickers = false, named_weekly = false;
+  // The named funds of the mutual fund report (sd_write_named_funds).
+  bool named_funds = false;
   // GBRK and SBRK breaking down through their support line on the data
   // date, and the fund group MFND (also without funds).
   bool group_report_cases = false;
@@ -38,6 +40,9 @@ struct SampleOptions {
   // sectors, a group GNPX holding NOPX (a stock without a price file), and
   // a group file ORPH.IDD without a group list record.
   bool group_cases = false;
+  // Named tickers that give the crossover, status, signal review and
+  // breakout reports lines, the breakouts over two screen pages.
+  bool stock_report_cases = false;
   // The master sector ZALL of this many member groups (0: none); its second
   // and third groups inactive, the fourth ending 10 weekdays early.
   int master_sector = 0;

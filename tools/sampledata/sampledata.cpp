@@ -22,7 +22,8 @@ void usage() {
                "                  [--named-tickers | --named-weekly] [--report-codes]\n"
                "                  [--printer-type T] [--printer-check] [--portfolios]\n"
                "                  [--group-report-cases] [--fundamentals] [--group-cases]\n"
-               "                  [--master-sector N] [--access]\n");
+               "                  [--master-sector N] [--access] [--named-funds]\n"
+               "                  [--stock-report-cases]\n");
 }
 
 bool read_number(const char* text, long long lo, long long hi, long long& out) {
@@ -69,6 +70,10 @@ int main(int argc, char** argv) {
       o.named_weekly = o.named_weekly || flag == "--named-weekly";
       continue;
     }
+    if (flag == "--named-funds") {
+      o.named_funds = true;
+      continue;
+    }
     if (flag == "--group-report-cases") {
       o.group_report_cases = true;
       continue;
@@ -91,6 +96,10 @@ int main(int argc, char** argv) {
     }
     if (flag == "--portfolios") {
       o.portfolios = true;
+      continue;
+    }
+    if (flag == "--stock-report-cases") {
+      o.stock_report_cases = true;
       continue;
     }
     if (flag == "--group-cases") {

@@ -1,8 +1,9 @@
 // Fuzz target: a daily stock report set of up to 30 records whose field
-// texts, and the 55 criteria, come from the input; the Vantor Analysis,
-// Volatility, Action List and Weighted Action List reports print it, and
-// the sectioned viewer pages through it with fixed keys. After the set-up
-// the printed stream is 79-column CR LF lines and form feeds only.
+// texts, the control record's counts and the 55 criteria come from the
+// input; every report prints it, and the sectioned viewer of the Vantor
+// Analysis or the Moving Average Crossover Report pages through it with
+// fixed keys. After the set-up the printed stream is 79-column CR LF lines
+// and form feeds only.
 #include <unistd.h>
 
 #include <cstdint>
@@ -82,9 +83,10 @@ bool write_set(Input& in) {
   tbl_select(control);
   tbl_append_blank();
   tbl_put_date(rpt_summary_refs.rpt_date, "19950105");
-  tbl_put_number(rpt_summary_refs.wal_up, in.byte());
-  tbl_put_number(rpt_summary_refs.wal_dn, in.byte());
-  tbl_put_number(rpt_summary_refs.wal_tot, in.byte());
+  for (int i = 0; i < kStockSummaryFieldCount; ++i) {
+    const FieldSpec& f = kStockSummaryFields[i];
+    if (f.type == 'N') tbl_put_number(tbl_field_ref(f.name), num_val(in.text(8)));
+  }
   tbl_select(table);
   const int records = in.byte() % 31;
   for (int r = 0; r < records; ++r) {
@@ -134,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < kCriteriaCount; ++i) rpt_set_criterion(criteria, i, in.text(kCriterionSlotBytes - 1));
   if (tbl_init(3, 8, 12, 3000, 0) != 0) abort();
   if (write_set(in)) {
-    for (int report : {1, 2, 5, 6}) {
+    for (int report = 1; report <= kStockReports; ++report) {
       StockReportRun run;
       run.interactive = 0;
       run.criteria = &criteria;
@@ -144,8 +146,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     StockReportRun view;
     view.criteria = &criteria;
-    if (rpt_open_stock_report(0, 1, view.table, view.indexes, view.date_text, view.ratio_text) == 0)
-      rpt_vantor_analysis_report(view);
+    const int sectioned = in.byte() % 2 ? 1 : 3;
+    if (rpt_open_stock_report(0, sectioned, view.table, view.indexes, view.date_text,
+                              view.ratio_text) == 0)
+      rpt_stock_report_module(sectioned)->entry(view);
     tbl_close_all();
   }
   tbl_shutdown();

@@ -9,16 +9,7 @@
 
 namespace {
 
-class StockReportPages : public StockReportsEnv {
- protected:
-  // Prints the one report at the request position in a daily batch.
-  std::string print_report(int position) {
-    const RunResult r = run({"X", "912", request_with({position}), "0"});
-    EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(start_lines(r.log).back(), "QRMMOD3B X 912 1");
-    return printed();
-  }
-};
+using StockReportPages = StockReportsEnv;
 
 const std::vector<StockFieldTexts> kVolatility = {
     {{"TICKER", "AAA"}, {"OPTION", "Y"}, {"NAME", "Alpha Corp"}, {"URC", "SP"}, {"STAR", "*"},

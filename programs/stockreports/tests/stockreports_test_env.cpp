@@ -31,7 +31,7 @@ void StockReportsEnv::SetUpTestSuite() {
   std::string command = "'";
   command += built_programs_dir() + "/sampledata' --dir '" + template_dir() +
              "' --seed 5 --stocks 60 --funds 2 --groups 0 --sectors 0"
-             " --days 400 --end 1995-01-05 --named-tickers --report-codes"
+             " --days 400 --end 1995-01-05 --named-tickers --report-codes --stock-report-cases"
              " >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
 }
@@ -93,6 +93,13 @@ RunResult StockReportsEnv::run(const std::vector<std::string>& words, const std:
 
 std::string StockReportsEnv::printed() const {
   return fs::exists(dir + "/printer.out") ? read_file(dir + "/printer.out") : "";
+}
+
+std::string StockReportsEnv::print_report(int position, int weekly) {
+  const RunResult r = run({"X", "912", request_with({position}), weekly ? "1" : "0"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(start_lines(r.log).back(), weekly ? "QRMMOD3B X 912 2" : "QRMMOD3B X 912 1");
+  return printed();
 }
 
 std::vector<Snapshot> StockReportsEnv::waits(const RunResult& r) {

@@ -44,6 +44,9 @@ class StockReportsEnv : public ::testing::Test {
   RunResult run(const std::vector<std::string>& words, const std::string& keys = "",
                 const char* program = "QRMMOD3");
   std::string printed() const;
+  // Prints the one report at the request position in a daily (or weekly)
+  // batch: what the printer got.
+  std::string print_report(int position, int weekly = 0);
   // The snapshots of an interactive run's key waits, and its beeps.
   static std::vector<Snapshot> waits(const RunResult& r);
   static int beeps(const RunResult& r);

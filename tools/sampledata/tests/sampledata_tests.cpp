@@ -247,3 +247,53 @@ TEST_F(SampleDataTest, PrinterSettingsAndReportCodes) {
   EXPECT_EQ(sd_report_code(8), "AB107");
   EXPECT_EQ(sd_report_code(9), "");
 }
+
+TEST_F(SampleDataTest, NamedFundsFillTheirWeeks) {
+  SampleOptions o;
+  o.dir = dir.file("W");
+  o.stocks = 0;
+  o.funds = 2;
+  o.days = 1800;
+  o.end_year = 2021, o.end_month = 12, o.end_day = 31;
+  o.named_funds = true;
+  std::string error;
+  ASSERT_EQ(sd_generate(o, error), 0) << error;
+  ScopedCwd cwd(o.dir);
+  dt_holiday_year = 0;
+  prm_read_params(0);
+  auto weekly = [](const char* ticker, DayNumber& last) {
+    PriceFile f;
+    std::strncpy(f.ticker, ticker, 8);
+    EXPECT_EQ(px_load_history(f, kSeriesDays, 1, 1), 0) << ticker;
+    last = f.last_day;
+    return ind_series;
+  };
+  const DayNumber data_date = dt_serial_of_date(31, 12, 2021);
+  DayNumber last = 0;
+  for (const char* full : {"ALT", "FA", "FB", "FNONE", "FFLAT", "FGAP"}) {
+    const IndicatorSeries s = weekly(full, last);
+    EXPECT_GT(s.close[0], 0) << full;
+    EXPECT_EQ(s.date[kSeriesDays - 1], data_date) << full;
+  }
+  IndicatorSeries s = weekly("ALT", last);
+  EXPECT_EQ(s.close[345], 10.0f);
+  EXPECT_EQ(s.close[344], 12.5f);
+  EXPECT_EQ(s.close[343], 10.0f);
+  const IndicatorSeries fa = weekly("FA", last), fb = weekly("FB", last);
+  for (int i = 0; i < kSeriesDays; ++i) ASSERT_EQ(fb.close[i], 2 * fa.close[i]) << i;
+  s = weekly("FYOUNG", last);
+  EXPECT_EQ(s.close[300], 0.0f);
+  EXPECT_GT(s.close[340], 0.0f);
+  s = weekly("FGAP", last);
+  EXPECT_EQ(s.date[kSeriesDays - 1 - 52], dt_serial_of_date(30, 12, 2020));
+  weekly("FSTALE", last);
+  EXPECT_EQ(last, dt_serial_of_date(13, 12, 2021));
+  // The generated funds compare themselves with each other.
+  std::vector<std::string> generated;
+  for (const std::string& t : tickers_in("TICKERS"))
+    if (t.size() == 5 && t.back() == 'X' && t != "FNONE") generated.push_back(t);
+  ASSERT_EQ(generated.size(), 2u);
+  const std::string header = read_file("TICKERS/" + generated[0] + ".DTA").substr(0, 96);
+  EXPECT_EQ(header.substr(80, 3), "SPX");
+  EXPECT_EQ(header.substr(88, 5), generated[1]);
+}
