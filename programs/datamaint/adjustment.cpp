@@ -201,25 +201,26 @@ int px_clear_distributions(PriceImage& image, DayNumber from, DayNumber to) {
 
 int px_adjust_image(PriceImage& image, int event, int status_mode, DayNumber effective,
                     double factor, double amount) {
-  std::span<uint8_t> block1 = px_image_block(image, 1);
-  if (block1.empty()) return 1;
+  if (image.bytes.size() < static_cast<size_t>(kBlockBytes)) return 1;
   const bool split = event == EV_STOCK_SPLIT;
-  if (split && px_image_block(image, 2).empty()) return 1;
+  if (split && image.bytes.size() < 2u * kBlockBytes) return 1;
   if (!(factor > 0) || !std::isfinite(factor)) return PX_ADJUST_NO_FIT;
   if (split && std::trunc(factor) > kMaxWhole16) return PX_ADJUST_NO_FIT;
   const int row = status_mode == 0 ? 11 : status_mode == -1 ? 10 : -1;
   const int column = status_mode == 0 ? 26 : 24;
+  // Every value is computed on a copy: a refusal leaves the image as it was.
+  PriceImage work = image;
+  std::span<uint8_t> block1 = px_image_block(work, 1);
   TrendlineSet points;
   trl_decode_points(0, block1, {}, points);
   uint8_t changed = 0;
-  if (int rc = px_scale_history(image, row, column, effective, factor, points, changed)) return rc;
+  if (int rc = px_scale_history(work, row, column, effective, factor, points, changed)) return rc;
   for (int p = 0; p < 8; ++p)
     if (changed & (1u << p)) trl_encode_point(0, points, p, block1, {});
-  if (split) return px_record_split(image, effective, factor);
-  if (image.security_type == 'M') {
-    const int rc = px_record_distribution(image, effective, amount);
-    if (rc == PX_ADJUST_NO_FIT) return rc;
-  }
+  if (split) px_record_split(work, effective, factor);
+  else if (work.security_type == 'M' && px_record_distribution(work, effective, amount) == PX_ADJUST_NO_FIT)
+    return PX_ADJUST_NO_FIT;
+  image = std::move(work);
   return 0;
 }
 

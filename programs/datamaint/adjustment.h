@@ -59,7 +59,7 @@ int px_clear_distributions(PriceImage& image, DayNumber from, DayNumber to);
 // (a split) or the mark (a distribution of a fund). Status mode 0 shows the
 // dates at (11, 26), -1 at (10, 24), others nowhere. 0; PX_ADJUST_NO_FIT;
 // 1 for a header or (a split) block 2 the image does not hold whole. On a
-// result other than 0 the image is to be dropped.
+// result other than 0 the image stays as it was.
 int px_adjust_image(PriceImage& image, int event, int status_mode, DayNumber effective,
                     double factor, double amount);
 
