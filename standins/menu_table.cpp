@@ -46,6 +46,7 @@ const MenuFunction kMenuFunctions[] = {
     {"QRMMOD2A.EXE", 592, "Ticker Symbol Change"},
     {"QRMMOD2A.EXE", 624, "Change Status Codes"},
     {"QRMMOD4A.EXE", 1713, "Fundamental Parameters"},
+    {"QRMMOD4A.EXE", 1714, "Fundamental Fields"},
     {"QRMMOD4A.EXE", 1716, "Clear Fundamental Data"},
 };
 

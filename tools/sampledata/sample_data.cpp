@@ -282,6 +282,8 @@ bool write_groups(SampleRandom& r, const SampleOptions& o, const Span& span,
     if (!stocks.empty()) lists.groups.push_back({"GNPX", "GNPX No Price File", 'G', {stocks[0], "NOPX"}});
     if (!sectors.empty()) lists.groups.push_back({"ZSS", "ZSS Sector of Sectors", 'S', sectors});
   }
+  if (o.fund_blocks && o.named_tickers)
+    lists.groups.push_back({kSampleNamedGroup, "Named Tickers Group", 'G', {"INACT", "FUND", "NOFILE"}});
   // The master sector ZALL over groups of its own: the second and third
   // inactive, the fourth's history ending 10 weekdays before the data date.
   if (o.master_sector > 0) {
@@ -468,6 +470,7 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
       used.insert(t);
   if (o.fundamentals) sd_reserve_fundamentals_names(used);
   if (o.maint_cases) sd_reserve_maint_names(used);
+  if (o.fund_blocks && o.named_tickers) used.insert(kSampleNamedGroup);
   if (o.stock_report_cases) sd_reserve_stock_report_cases(used);
   // Indices first, so their names are taken.
   struct IndexSeed { const char* ticker; const char* name; int64_t start; uint32_t volume; };
@@ -560,6 +563,7 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
   if (o.portfolios && !sd_write_portfolios(lists, error)) return 1;
   if (o.maint_cases && !sd_write_maint_cases(lists, o.portfolios, error)) return 1;
   if (o.fundamentals && !sd_write_fundamentals(o.seed, lists, error)) return 1;
+  if (o.fund_blocks && !sd_write_fund_blocks(o.seed, lists, error)) return 1;
   if (!write_period_files()) {
     error = "cannot write the period files";
     return 1;
@@ -618,6 +622,7 @@ int sd_generate(const SampleOptions& o, std::string& error) {
     if (here.report_request.empty()) here.report_request = std::string(27, 'Y');
     here.report_codes = true;  // the stock reports select by them
   }
+  if (o.fund_blocks) here.report_codes = true;
   if (!o.messages_dir.empty()) here.messages_dir = (old / o.messages_dir).string();
   int rc = generate_here(here, target.string(), error);
   dt_holiday_year = 0;

@@ -57,9 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fund_block_new_run();
   const std::string outside(kBlockBytes, '\x5A');
   std::string file = outside;
-  const size_t taken = size < kBlockBytes ? size : kBlockBytes;
-  file.append(reinterpret_cast<const char*>(data), taken);
-  if (taken == kBlockBytes) file += std::string(kBlockBytes, '\xA5');
+  // A few bytes make a short block 2; more are block 2, zero-padded.
+  const bool short_block = size < 8;
+  std::string block(reinterpret_cast<const char*>(data), size < kBlockBytes ? size : kBlockBytes);
+  if (!short_block) block.resize(kBlockBytes, '\0');
+  file += block;
+  if (!short_block) file += std::string(kBlockBytes, '\xA5');
   fuzz_write("FZ.DTA", reinterpret_cast<const uint8_t*>(file.data()), file.size());
 
   FundEntryList entries;
@@ -68,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int handle = 0;
   const int rc = fund_read_block("FZ", entries, effective, handle, 0, split_date, factor);
   if (handle != -1 || fuzz_read("FZ.DTA") != file) abort();
-  if (taken < kBlockBytes) {
+  if (short_block) {
     if (rc != -1 || !entries.empty()) abort();
     return 0;
   }

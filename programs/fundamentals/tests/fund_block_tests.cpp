@@ -44,10 +44,17 @@ std::string block_of(const FundEntryList& entries, DayNumber effective, SplitRec
   return std::string(reinterpret_cast<char*>(bytes), kBlockBytes);
 }
 
+// "F01", "F02" ...
+std::string numbered(int i) {
+  char name[12];
+  std::snprintf(name, sizeof name, "F%02d", i);
+  return name;
+}
+
 FundField field(const std::string& name, int order, char rank_flag = 'Y', int column = -1,
                 float value = kFundNoValue) {
   FundField f;
-  std::strncpy(f.record.name, name.c_str(), 10);
+  std::memcpy(f.record.name, name.data(), std::min<size_t>(name.size(), 10));
   f.record.display_order = static_cast<int16_t>(order);
   f.record.rank_flag = rank_flag;
   f.scan_column = column;
@@ -117,7 +124,7 @@ TEST_F(FundBlockFile, SplitRecordBytes) {
 
 TEST_F(FundBlockFile, ReaderTakesAtMost24Entries) {
   FundEntryList many;
-  for (int i = 1; i <= 24; ++i) many.push_back(entry("F" + std::to_string(i), static_cast<float>(i)));
+  for (int i = 1; i <= 24; ++i) many.push_back(entry(numbered(i), static_cast<float>(i)));
   std::string b = block_of(many, 5000, {}, 30);
   // A 25th entry as a DOS program wrote it, over the split date.
   b.replace(484, 12, "DOS25TH\0\0\0\0\0", 12);
@@ -175,7 +182,7 @@ TEST_F(FundBlockFile, TwentyFiveFieldsStoreTwentyFour) {
   start_block.replace(503, 6, split.data(), 6);
   put("ABC", start_block);
   FundFieldList fields;
-  for (int i = 1; i <= 25; ++i) fields.push_back(field(std::string(i < 10 ? "F0" : "F") + std::to_string(i), i, 'Y', 0, i));
+  for (int i = 1; i <= 25; ++i) fields.push_back(field(numbered(i), i, 'Y', 0, static_cast<float>(i)));
   fund_block_new_run();
   // Twice from an empty list, then merged into the 24 read back.
   for (int pass = 0; pass < 3; ++pass) {
@@ -190,7 +197,7 @@ TEST_F(FundBlockFile, TwentyFiveFieldsStoreTwentyFour) {
     EXPECT_EQ(hex(b.substr(0, 4)), "18 00 18 15") << pass;
     for (int i = 0; i < 24; ++i) {
       const int at = 4 + 20 * i;
-      const std::string name = std::string(i < 9 ? "F0" : "F") + std::to_string(i + 1);
+      const std::string name = numbered(i + 1);
       EXPECT_EQ(b.substr(at, 12), name + std::string(12 - name.size(), '\0')) << pass << " " << i;
       float value;
       std::memcpy(&value, b.data() + at + 12, 4);
