@@ -12,7 +12,7 @@
 #include "market/params.h"
 #include "market/price_day.h"
 #include "market/ticker_name.h"
-#include "programs/datamaint/split_record.h"
+#include "programs/fundamentals/fund_block.h"
 #include "programs/groupmaint/gm_screen.h"
 
 namespace {
@@ -146,7 +146,7 @@ int px_scale_history(PriceImage& image, int row, int column, DayNumber effective
 int px_record_split(PriceImage& image, DayNumber date, double factor) {
   std::span<uint8_t> block = px_image_block(image, 2);
   if (block.empty()) return 1;
-  px_put_split_record(block, date, factor);
+  fund_split_encode(block, SplitRecord{date, factor});
   return 0;
 }
 
@@ -155,7 +155,9 @@ int px_read_split(const PriceImage& image, DayNumber& date, double& factor) {
   factor = -1.0;
   const size_t at = kBlockBytes;
   if (image.bytes.size() < at + kBlockBytes) return 1;
-  px_get_split_record(std::span<const uint8_t>(image.bytes.data() + at, kBlockBytes), date, factor);
+  const SplitRecord split = fund_split_decode(std::span<const uint8_t>(image.bytes.data() + at, kBlockBytes));
+  date = split.date;
+  factor = split.factor;
   return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "market/price_day.h"
 #include "programs/datamaint/adjustment.h"
 #include "programs/datamaint/tests/dm_fixture.h"
+#include "programs/fundamentals/fund_block.h"
 
 namespace fs = std::filesystem;
 
@@ -121,6 +122,37 @@ TEST_F(Adjust, TwoForOneSplitOnAWednesday) {
     EXPECT_EQ(span(b, 0, 96), span(a, 0, 96));
     EXPECT_EQ(span(b, 116, 512 - 116), span(a, 116, 512 - 116));
   }
+}
+
+TEST_F(Adjust, TheFundamentalsReaderAdjustsValuesTakenBeforeTheSplit) {
+  make();
+  FundamentalsBlock block;
+  block.count = 2;
+  block.effective_date = day(1995, 1, 3);
+  for (const char* name : {"PRICE/EARN", "PRCE/SALES"}) {
+    FundamentalEntry e;
+    e.set_name(name);
+    e.value = 20.0f;
+    block.entries.push_back(e);
+  }
+  block.rating_flag = 'Y';
+  block.rating = 512;
+  std::string b = file();
+  fund_block_encode(block, std::span<uint8_t>(reinterpret_cast<uint8_t*>(b.data()) + 512, 512));
+  write_file(path(), b);
+  ASSERT_EQ(apply(EV_STOCK_SPLIT, 0.5), 0);
+  const std::string a = file();
+  EXPECT_EQ(a.substr(512, 503), b.substr(512, 503));
+  EXPECT_EQ(a.substr(512 + 509, 3), b.substr(512 + 509, 3));
+  FundEntryList entries;
+  DayNumber effective = 0, split_date = 0;
+  double split_factor = 0;
+  int handle = -1;
+  ASSERT_EQ(fund_read_block("TST", entries, effective, handle, 0, split_date, split_factor), 0);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(split_date, kWednesday);
+  EXPECT_FLOAT_EQ(entries[0].value, 10.0f);  // PRICE/EARN x 0.5
+  EXPECT_FLOAT_EQ(entries[1].value, 20.0f);  // never adjusted
 }
 
 TEST_F(Adjust, FactorsAndTheirSplitRecords) {

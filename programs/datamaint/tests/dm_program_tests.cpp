@@ -171,7 +171,9 @@ TEST_F(Program, ChangeStatusCodesOfAllSymbolsToInactive) {
     const std::string ticker = t.ticker;
     const bool index = ticker == "INDU" || ticker == "NYA" || ticker == "SPX";
     EXPECT_EQ(t.status[0], index ? 'A' : 'I') << ticker;
-    if (!index && exists(DIR_TICKER, ticker + ".DTA")) EXPECT_EQ(bytes(DIR_TICKER, ticker + ".DTA")[55], 'I') << ticker;
+    if (!index && exists(DIR_TICKER, ticker + ".DTA")) {
+      EXPECT_EQ(bytes(DIR_TICKER, ticker + ".DTA")[55], 'I') << ticker;
+    }
   }
   for (const std::string& t : indices) EXPECT_EQ(bytes(DIR_TICKER, t + ".DTA"), index_files[t]) << t;
   ASSERT_EQ(dm_open_list_path(kListSlot, ml_option_file_path("ABC")), 0);
@@ -217,8 +219,9 @@ TEST_F(Program, ReduceAllTickerFilesButNoGroupFiles) {
   const dm::Tree after = tree();
   for (const auto& [path, content] : before) {
     if (path.rfind("GROUPS/", 0) == 0 || path == "TICKERS/OLDX.DTA" || path == "TICKERS/INDU.DTA" ||
-        path == "TICKERS/NYA.DTA" || path == "TICKERS/SPX.DTA")
+        path == "TICKERS/NYA.DTA" || path == "TICKERS/SPX.DTA") {
       EXPECT_EQ(after.at(path), content) << path;
+    }
   }
   int reduced = 0;
   for (const TickerListRecord& t : ticker_records()) {
