@@ -17,6 +17,7 @@
 #include "market/ticker_name.h"
 #include "programs/datamaint/change_journal.h"
 #include "programs/datamaint/list_files.h"
+#include "programs/datamaint/screen_texts.h"
 #include "programs/fundamentals/ticker_data.h"
 #include "programs/groupmaint/file_reduction.h"
 #include "programs/groupmaint/gm_screen.h"
@@ -48,11 +49,6 @@ void draw_screen() {
   gm_label(9, 10, "Do you want to reduce all group  data files Y/N?");
 }
 
-std::string trimmed(const char* text) {
-  std::string s(text);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 bool yes(Field f) { return g_fields[f].value[0] == 'Y'; }
 
@@ -92,7 +88,7 @@ bool reduce_list(int slot, int directory, const char* list, bool group, DayNumbe
   const std::string day_text = std::to_string(day);
   for (int rc = ml_call(slot, 0, one ? 'G' : 'F', key, r); rc > 0 && go_on;
        rc = one ? 0 : ml_call(slot, 0, 'N', key, r)) {
-    const std::string record_symbol = trimmed(key_of(r));
+    const std::string record_symbol = dm_trimmed(key_of(r));
     if (dm_is_index_ticker(record_symbol) || r.status[0] != 'A') continue;
     DayNumber first = 0, last = 0;
     if (!file_days(record_symbol, group ? PX_GROUP_ONLY : PX_STOCK_FIRST, first, last)) continue;
@@ -159,7 +155,7 @@ int dm_reduce_dialog(int& mode, int& kind, DayNumber& first_day, std::string& sy
     if (!gm_entered(key_kind, code)) continue;
     switch (field) {
       case SYMBOL: {
-        const std::string text = trimmed(f.value);
+        const std::string text = dm_trimmed(f.value);
         if (dm_is_index_ticker(text)) {
           msg_show(22);
           break;
@@ -179,13 +175,8 @@ int dm_reduce_dialog(int& mode, int& kind, DayNumber& first_day, std::string& sy
           field = FIRST;
           break;
         }
-        if (!px_ticker_is_valid(text)) {
-          snd_beep();
-          break;
-        }
         PriceFile file;
-        std::memcpy(file.ticker, text.data(), text.size());
-        if (px_open(file, 0) != 0) break;
+        if (dm_open_typed_symbol(text, file) != 0) break;
         c = Choice{};
         c.kind = file.kind == PX_GROUP ? DM_REDUCE_GROUP : DM_REDUCE_STOCK;
         c.file_first = file.first_day;
@@ -226,7 +217,7 @@ int dm_reduce_dialog(int& mode, int& kind, DayNumber& first_day, std::string& sy
           field = FIRST;
           break;
         }
-        symbol = trimmed(g_fields[SYMBOL].value);
+        symbol = dm_trimmed(g_fields[SYMBOL].value);
         first_day = c.first;
         kind = c.kind;
         if (!c.all) {

@@ -15,6 +15,7 @@
 #include "market/ticker_name.h"
 #include "programs/datamaint/adjustment.h"
 #include "programs/datamaint/change_journal.h"
+#include "programs/datamaint/screen_texts.h"
 #include "programs/groupmaint/gm_screen.h"
 
 namespace {
@@ -85,11 +86,6 @@ void close_file(Screen& s) {
 
 void blank(int row, int from, int to) { gm_label(row, from, std::string(to - from + 1, ' ')); }
 
-std::string trimmed(const char* text) {
-  std::string t(text);
-  while (!t.empty() && t.back() == ' ') t.pop_back();
-  return t;
-}
 
 bool take_ticker(Screen& s, const std::string& ticker) {
   close_file(s);
@@ -180,7 +176,7 @@ bool cycle(Screen& s) {
     if (!gm_entered(kind, code)) continue;
     switch (field) {
       case TICKER:
-        if (take_ticker(s, trimmed(f.value))) field = DATE;
+        if (take_ticker(s, dm_trimmed(f.value))) field = DATE;
         break;
       case DATE:
         if (take_date(s, f)) field = FACTOR;

@@ -17,6 +17,7 @@
 #include "market/ticker_name.h"
 #include "programs/datamaint/change_journal.h"
 #include "programs/datamaint/list_files.h"
+#include "programs/datamaint/screen_texts.h"
 #include "programs/datamaint/option_files.h"
 #include "programs/fundamentals/ticker_data.h"
 #include "programs/groupmaint/file_reduction.h"
@@ -67,15 +68,10 @@ void show_walk(std::string_view ticker, std::string_view what) {
   gm_value(kWalkRow, 8, line);
 }
 
-std::string trimmed(const char* text) {
-  std::string s(text);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 // 0 done or passed over; else the header's error (the walk stops).
 int update_stock_file(const TickerListRecord& r) {
-  const std::string ticker = trimmed(r.ticker);
+  const std::string ticker = dm_trimmed(r.ticker);
   if (!px_ticker_is_valid(ticker) ||
       !sys_file_exists(px_file_name(prm_directory(DIR_TICKER), ticker, ".DTA")))
     return 0;
@@ -91,7 +87,7 @@ bool walk_tickers(const char* symbol, int tickers, int options) {
   const bool one = *symbol != 0;
   for (int rc = ml_call(kTickerSlot, 0, one ? 'G' : 'F', key, r); rc > 0 && go_on;
        rc = one ? 0 : ml_call(kTickerSlot, 0, 'N', key, r)) {
-    const std::string ticker = trimmed(r.ticker);
+    const std::string ticker = dm_trimmed(r.ticker);
     if (dm_is_index_ticker(ticker)) {
       if (tickers != DM_NO_CHANGE) show_walk(ticker, "SEARCHING");
       continue;
@@ -103,7 +99,7 @@ bool walk_tickers(const char* symbol, int tickers, int options) {
       std::memcpy(store, key, sizeof store);
       if (ml_call(kTickerSlot, 0, 'S', store, r) <= 0 || update_stock_file(r) != 0) go_on = false;
     }
-    const std::string base = trimmed(r.option_base);
+    const std::string base = dm_trimmed(r.option_base);
     if (go_on && options != DM_NO_CHANGE && r.option_flag[0] == 'Y' && !base.empty()) {
       show_walk(ticker, "OPTIONS");
       dm_update_option_file(1, ticker, base, options);
@@ -123,13 +119,13 @@ bool walk_groups(const char* symbol, int groups) {
   const bool one = *symbol != 0;
   for (int rc = ml_call(kListSlot, 0, one ? 'G' : 'F', key, r); rc > 0 && go_on;
        rc = one ? 0 : ml_call(kListSlot, 0, 'N', key, r)) {
-    show_walk(trimmed(r.symbol), "SEARCHING");
+    show_walk(dm_trimmed(r.symbol), "SEARCHING");
     r.status[0] = groups == DM_ACTIVE ? 'A' : 'I';
     HeaderFieldTexts texts;
     grp_record_texts(r, texts);
     // The header and the record go together; a group without its file has
     // only the record.
-    const std::string symbol_text = trimmed(r.symbol);
+    const std::string symbol_text = dm_trimmed(r.symbol);
     const bool has_file =
         px_ticker_is_valid(symbol_text) &&
         sys_file_exists(px_file_name(prm_directory(DIR_GROUP), symbol_text, ".IDD"));
@@ -202,7 +198,7 @@ bool cycle() {
     if (!gm_entered(key_kind, code)) continue;
     switch (field) {
       case SYMBOL: {
-        const std::string symbol = trimmed(f.value);
+        const std::string symbol = dm_trimmed(f.value);
         kind = SymbolKind{};
         all = symbol.empty();
         if (all) {
@@ -210,18 +206,13 @@ bool cycle() {
           field = TICKERS;
           break;
         }
-        if (!px_ticker_is_valid(symbol)) {
-          snd_beep();
-          break;
-        }
         PriceFile file;
-        std::memcpy(file.ticker, symbol.data(), symbol.size());
-        if (px_open(file, 0) != 0) break;
+        if (dm_open_typed_symbol(symbol, file) != 0) break;
         kind.group = file.kind == PX_GROUP;
         if (!kind.group) {
           char base[4] = {};
           std::memcpy(base, file.header + 64, 3);
-          kind.options = file.header[54] == 'Y' && !trimmed(base).empty();
+          kind.options = file.header[54] == 'Y' && !dm_trimmed(base).empty();
         }
         px_close(file, 0, 0);
         kind.index = dm_is_index_ticker(symbol);
@@ -240,7 +231,7 @@ bool cycle() {
           field = SYMBOL;
           break;
         }
-        const std::string symbol = all ? "" : trimmed(g_fields[SYMBOL].value);
+        const std::string symbol = all ? "" : dm_trimmed(g_fields[SYMBOL].value);
         dm_change_statuses(symbol.c_str(), kind.group ? DM_NO_CHANGE : answer_code(g_fields[TICKERS].value[0]),
                            kind.group ? DM_NO_CHANGE : answer_code(g_fields[OPTIONS].value[0]),
                            all || kind.group ? answer_code(g_fields[GROUPS].value[0]) : DM_NO_CHANGE);

@@ -16,6 +16,7 @@
 #include "market/ticker_name.h"
 #include "programs/datamaint/change_journal.h"
 #include "programs/datamaint/list_files.h"
+#include "programs/datamaint/screen_texts.h"
 #include "programs/datamaint/option_files.h"
 #include "programs/datamaint/symbol_change.h"
 #include "programs/groupmaint/gm_screen.h"
@@ -61,11 +62,6 @@ void blank_rows(int from, int to) {
   for (int row = from; row <= to; ++row) gm_label(row, kValueColumn, std::string(kBlankWidth, ' '));
 }
 
-std::string trimmed(const char* field) {
-  std::string s(field);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 bool exists_in_list(const std::string& ticker) {
   WholeTickerRecord r;
@@ -98,11 +94,11 @@ bool cycle() {
   int field = OLD;
   for (;;) {
     EntryField& f = g_fields[field];
-    if (field == NAME && !*f.value) gm_set_value(f, typed_name.empty() ? trimmed(old.record.name) : typed_name);
+    if (field == NAME && !*f.value) gm_set_value(f, typed_name.empty() ? dm_trimmed(old.record.name) : typed_name);
     if (field == MARKET && !*f.value)
-      gm_set_value(f, typed_market.empty() ? trimmed(old.record.exchange) : typed_market);
+      gm_set_value(f, typed_market.empty() ? dm_trimmed(old.record.exchange) : typed_market);
     if (field == BASE && !*f.value)
-      gm_set_value(f, typed_base.empty() ? trimmed(old.record.option_base) : typed_base);
+      gm_set_value(f, typed_base.empty() ? dm_trimmed(old.record.option_base) : typed_base);
     if (field == GO) {
       if (!*f.value) gm_set_value(f, "N");
       gm_label(21, 10, kQuestion);
@@ -119,7 +115,7 @@ bool cycle() {
       continue;
     }
     if (!gm_entered(kind, code)) continue;
-    const std::string text = trimmed(f.value);
+    const std::string text = dm_trimmed(f.value);
     switch (field) {
       case OLD: {
         if (dm_is_index_ticker(text)) {
@@ -139,11 +135,11 @@ bool cycle() {
         }
         old.record = r.fields;
         old.found = true;
-        old.has_base = r.fields.option_flag[0] == 'Y' && !trimmed(r.fields.option_base).empty();
-        gm_value(3, kValueColumn, trimmed(r.fields.ticker));
-        gm_value(5, kValueColumn, trimmed(r.fields.name));
-        gm_value(7, kValueColumn, trimmed(r.fields.exchange));
-        if (old.has_base) gm_value(9, kValueColumn, trimmed(r.fields.option_base));
+        old.has_base = r.fields.option_flag[0] == 'Y' && !dm_trimmed(r.fields.option_base).empty();
+        gm_value(3, kValueColumn, dm_trimmed(r.fields.ticker));
+        gm_value(5, kValueColumn, dm_trimmed(r.fields.name));
+        gm_value(7, kValueColumn, dm_trimmed(r.fields.exchange));
+        if (old.has_base) gm_value(9, kValueColumn, dm_trimmed(r.fields.option_base));
         field = NEW;
         break;
       }
@@ -177,8 +173,8 @@ bool cycle() {
           break;
         }
         std::string owner;
-        if (dm_option_base_owner(text, owner) && owner != trimmed(old.record.ticker)) {
-          dm_duplicate_option_base_box(trimmed(old.record.ticker), owner, text);
+        if (dm_option_base_owner(text, owner) && owner != dm_trimmed(old.record.ticker)) {
+          dm_duplicate_option_base_box(dm_trimmed(old.record.ticker), owner, text);
           break;
         }
         typed_base = text;
@@ -188,13 +184,13 @@ bool cycle() {
       case GO: {
         if (f.value[0] == 'Y') {
           SymbolChange c;
-          c.old_ticker = trimmed(old.record.ticker);
-          c.new_ticker = trimmed(g_fields[NEW].value);
-          c.name = trimmed(g_fields[NAME].value);
-          c.market = trimmed(g_fields[MARKET].value);
+          c.old_ticker = dm_trimmed(old.record.ticker);
+          c.new_ticker = dm_trimmed(g_fields[NEW].value);
+          c.name = dm_trimmed(g_fields[NAME].value);
+          c.market = dm_trimmed(g_fields[MARKET].value);
           if (old.has_base) {
-            c.old_base = trimmed(old.record.option_base);
-            c.new_base = trimmed(g_fields[BASE].value);
+            c.old_base = dm_trimmed(old.record.option_base);
+            c.new_base = dm_trimmed(g_fields[BASE].value);
           }
           dm_run_change(c);
         }

@@ -36,19 +36,6 @@ struct Bar {
   uint32_t volume;
 };
 
-// n screen cells of a logged row (UTF-8) from a column; blanks past its end.
-inline std::string cells(const std::string& row, int column, int n) {
-  std::string out;
-  int cell = -1;
-  for (size_t i = 0; i < row.size(); ++i) {
-    if ((static_cast<uint8_t>(row[i]) & 0xC0) != 0x80) ++cell;
-    if (cell >= column + n) break;
-    if (cell >= column) out += row[i];
-  }
-  for (int c = std::max(cell + 1, column); c < column + n; ++c) out += ' ';
-  return out;
-}
-
 using Tree = std::map<std::string, std::string>;
 
 // The paths whose content differs, or that only one tree has.

@@ -102,7 +102,7 @@ TEST_F(Program, SplitScreenDatesAndRefusals) {
   };
   std::vector<Snapshot> shots = first("\"TRL\" ENTER \"031995\" ESC");
   ASSERT_GE(shots.size(), 3u);
-  EXPECT_EQ(dm::cells(shots[shots.size() - 3].rows[5], 26, 8), "03/17/95");
+  EXPECT_EQ(row_cells(shots[shots.size() - 3].rows[5], 26, 8), "03/17/95");
   dt_load_holidays(1995);
   for (DayNumber& d : dt_holidays.days)
     if (d == 0 || d == day(1995, 12, 25)) {
@@ -111,7 +111,7 @@ TEST_F(Program, SplitScreenDatesAndRefusals) {
     }
   ASSERT_EQ(dt_save_holidays(1995), 1);
   shots = first("\"TRL\" ENTER \"031995\" ESC");
-  EXPECT_EQ(dm::cells(shots[shots.size() - 3].rows[5], 26, 8), "03/16/95");
+  EXPECT_EQ(row_cells(shots[shots.size() - 3].rows[5], 26, 8), "03/16/95");
   const dm::Tree before = tree();
   const struct {
     const char* keys;

@@ -269,8 +269,8 @@ TEST_F(Change, TheDuplicateBaseBoxKeepsTheCursorOnTheBase) {
     return s.rows[8].find("ERROR - Duplicate Option Base Tickers") != std::string::npos;
   });
   ASSERT_NE(box, shots.end());
-  EXPECT_EQ(dm::cells(box->rows[11], 15, 54), "Error - The tickers XYZ and ABC share the same option ");
-  EXPECT_EQ(dm::cells(box->rows[12], 8, 65), " base ticker ABZ.  Change the option base ticker to another code.");
+  EXPECT_EQ(row_cells(box->rows[11], 15, 54), "Error - The tickers XYZ and ABC share the same option ");
+  EXPECT_EQ(row_cells(box->rows[12], 8, 65), " base ticker ABZ.  Change the option base ticker to another code.");
   ASSERT_NE(box + 1, shots.end());
   EXPECT_NE((box + 1)->rows[24].find("Enter new option base ticker."), std::string::npos);
 }
