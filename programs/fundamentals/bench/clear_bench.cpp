@@ -42,7 +42,8 @@ const Sample& sample() {
     if (ml_call(0, 0, 'O', path, r) != 0) std::abort();
     char key[KF_TEXT_SIZE] = {};
     for (int rc = ml_call(0, 0, 'F', key, r); rc > 0; rc = ml_call(0, 0, 'N', key, r))
-      if (r.type[0] == 'S' && r.status[0] == 'A') out.paths.push_back(std::string("TICKERS\\") + r.ticker + ".DTA");
+      if (r.type[0] == 'S' && r.status[0] == 'A')
+        out.paths.push_back(std::string("TICKERS\\") + r.ticker + ".DTA");
     ml_call(0, 0, 'C', path, r);
     return out;
   }();
@@ -65,7 +66,8 @@ void BM_ReadWriteBlock2(benchmark::State& state) {
   for (auto _ : state) {
     for (const std::string& path : s.paths) {
       const int fd = plat_open(path, O_RDWR);
-      if (fd < 0 || blk_read_block(fd, 2, block) != kBlockBytes || blk_write_block(fd, 2, block) != 0) std::abort();
+      if (fd < 0 || blk_read_block(fd, 2, block) != kBlockBytes || blk_write_block(fd, 2, block) != 0)
+        std::abort();
       blk_close_file(fd);
     }
   }

@@ -35,11 +35,13 @@ FundFieldList field_list() {
 void check_block(const std::string& before, const std::string& after, const SplitRecord& split) {
   if (after.size() != before.size()) abort();
   if (after.compare(0, kBlockBytes, before, 0, kBlockBytes) != 0) abort();
-  if (after.compare(2 * kBlockBytes, std::string::npos, before, 2 * kBlockBytes, std::string::npos) != 0) abort();
+  if (after.compare(2 * kBlockBytes, std::string::npos, before, 2 * kBlockBytes, std::string::npos) != 0)
+    abort();
   std::span<const uint8_t> b(reinterpret_cast<const uint8_t*>(after.data()) + kBlockBytes, kBlockBytes);
   uint8_t expected[kBlockBytes] = {};
   fund_split_encode(expected, split);
-  if (std::memcmp(b.data() + kSplitRecordOffset, expected + kSplitRecordOffset, kSplitRecordBytes) != 0) abort();
+  if (std::memcmp(b.data() + kSplitRecordOffset, expected + kSplitRecordOffset, kSplitRecordBytes) != 0)
+    abort();
   if (fund_split_decode(b).date != split.date) abort();
   for (int i = kFundRatingOffset; i < kBlockBytes; ++i)
     if (b[i] != 0) abort();
@@ -83,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (handle != -1) abort();
   check_block(file, fuzz_read("FZ.DTA"), {split_date, factor});
 
-  fund_write_block(static_cast<int>(entries.size()) + (size % 3), "FZ", 2, static_cast<int>(size % 2), entries,
-                   fields, effective, handle, 0, split_date, factor);
+  fund_write_block(static_cast<int>(entries.size()) + (size % 3), "FZ", 2, static_cast<int>(size % 2),
+                   entries, fields, effective, handle, 0, split_date, factor);
   const std::string after = fuzz_read("FZ.DTA");
   check_block(file, after, {split_date, factor});
   std::span<const uint8_t> b(reinterpret_cast<const uint8_t*>(after.data()) + kBlockBytes, kBlockBytes);
@@ -92,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < entries.size(); ++i) {
     uint8_t bytes[kFundEntryBytes];
     fund_entry_encode(entries[i], bytes);
-    if (std::memcmp(bytes, b.data() + kFundEntriesOffset + kFundEntryBytes * i, kFundEntryBytes) != 0) abort();
+    if (std::memcmp(bytes, b.data() + kFundEntriesOffset + kFundEntryBytes * i, kFundEntryBytes) != 0)
+      abort();
   }
   return 0;
 }

@@ -64,7 +64,8 @@ struct Reach {
     }
     return out;
   }
-  void below(const std::string& symbol, bool stocks, std::set<std::string>& seen, std::set<std::string>& out) const {
+  void below(const std::string& symbol, bool stocks, std::set<std::string>& seen,
+             std::set<std::string>& out) const {
     if (!seen.insert(symbol).second) return;
     for (const std::string& m : members(symbol)) {
       if (stocks) {
@@ -75,7 +76,8 @@ struct Reach {
       }
     }
   }
-  std::set<std::string> of(char kind, const std::string& name, const std::vector<GroupListRecord>& groups) const {
+  std::set<std::string> of(char kind, const std::string& name,
+                           const std::vector<GroupListRecord>& groups) const {
     std::set<std::string> out, seen;
     if (kind == 'T') {
       for (const auto& [ticker, r] : listed)
@@ -132,9 +134,9 @@ TEST_F(ClearProgram, EachRequestEmptiesExactlyWhatItNames) {
     char codes_kind;
     std::string codes_name;
   } cases[] = {
-      {'T', stock, ' ', ""},  {'T', "", ' ', ""},     {'G', group, ' ', ""},   {'G', "", ' ', ""},
-      {'S', sector, ' ', ""}, {'S', "", ' ', ""},     {'F', "", ' ', ""},      {' ', "", 'T', ""},
-      {' ', "", 'G', group},  {' ', "", 'S', ""},     {' ', "", 'F', ""},      {'G', "", 'S', sector},
+      {'T', stock, ' ', ""},  {'T', "", ' ', ""}, {'G', group, ' ', ""}, {'G', "", ' ', ""},
+      {'S', sector, ' ', ""}, {'S', "", ' ', ""}, {'F', "", ' ', ""},    {' ', "", 'T', ""},
+      {' ', "", 'G', group},  {' ', "", 'S', ""}, {' ', "", 'F', ""},    {'G', "", 'S', sector},
       {'T', "", 'T', stock},
   };
   for (const auto& c : cases) {
@@ -144,8 +146,8 @@ TEST_F(ClearProgram, EachRequestEmptiesExactlyWhatItNames) {
     fs::copy(pristine, w, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     enter();
     const Files before = tree();
-    const std::set<std::string> fund = c.fund_kind == ' ' ? std::set<std::string>{}
-                                                          : reach.of(c.fund_kind, c.fund_name, list);
+    const std::set<std::string> fund =
+        c.fund_kind == ' ' ? std::set<std::string>{} : reach.of(c.fund_kind, c.fund_name, list);
     std::set<std::string> codes;
     if (c.codes_kind != ' ')
       for (const std::string& s : reach.of(c.codes_kind, c.codes_name, list))
@@ -226,9 +228,9 @@ TEST_F(ClearProgram, TypedNamesThatNameNoFileAreRefused) {
     const char* keys;
     const char* title;
   } cases[] = {
-      {"Y G \"NOPE\" ENTER", "Group Not Found"},   {"Y T \"../OUT\" ENTER", "Ticker Not Found"},
-      {"Y T \"A*\" ENTER", "Ticker Not Found"},    {"Y S \"..\" ENTER", "Sector Not Found"},
-      {"Y S \"AAA\" ENTER", "Sector Not Found"},   {"ENTER Y G \"A/B\" ENTER", "Group Not Found"},
+      {"Y G \"NOPE\" ENTER", "Group Not Found"}, {"Y T \"../OUT\" ENTER", "Ticker Not Found"},
+      {"Y T \"A*\" ENTER", "Ticker Not Found"},  {"Y S \"..\" ENTER", "Sector Not Found"},
+      {"Y S \"AAA\" ENTER", "Sector Not Found"}, {"ENTER Y G \"A/B\" ENTER", "Group Not Found"},
   };
   for (const auto& c : cases) {
     const RunResult r = run(std::string(c.keys) + " x ESC");
@@ -262,12 +264,13 @@ TEST_F(ClearProgram, GroupsThatListThemselvesEnd) {
   group("AG", 'A', {"AG", "G2"});
   std::vector<std::string> full(50, "S4");
   group("S4", 'S', full);
+  group("S6", 'S', {std::string("\x01\xFE\x7F*", 4), std::string(8, '\xFF'), "G2"});
   const struct {
     char kind;
     const char* name;
     bool eee, fff;
   } cases[] = {
-      {'S', "S1", true, false}, {'S', "S2", false, true}, {'S', "S4", false, false},
+      {'S', "S1", true, false}, {'S', "S2", false, true}, {'S', "S4", false, false}, {'S', "S6", true, false},
       {'S', "", true, true},    {'G', "", true, true},    {'G', "G3", false, true},
   };
   for (const auto& c : cases) {
@@ -300,8 +303,9 @@ TEST_F(ClearProgram, ScanFileTickers) {
 
   // Codes by the scan file; a name with another extension stays, one
   // missing shows message 31.
-  const RunResult codes = run("ENTER Y F CTRL-D \"NOFILE\" ENTER x CTRL-D \"MYSCAN.DAT\" ENTER "
-                              "CTRL-D \"MYSCAN.TXT\" ENTER ENTER ESC");
+  const RunResult codes =
+      run("ENTER Y F CTRL-D \"NOFILE\" ENTER x CTRL-D \"MYSCAN.DAT\" ENTER "
+          "CTRL-D \"MYSCAN.TXT\" ENTER ENTER ESC");
   EXPECT_TRUE(has(codes, "Scan File Not Found"));
   EXPECT_EQ(dta("AAA").substr(48, 6), std::string(6, '\0'));
   EXPECT_EQ(dta("BBB").substr(48, 3), "RC2");
@@ -345,6 +349,12 @@ TEST_F(ClearProgram, NothingAskedAndListsMissing) {
   fs::remove(w + "/TICKERS/TICLIST.IDX");
   r = run("Y ENTER ENTER ENTER ENTER x ESC");
   EXPECT_TRUE(has(r, "(TICLIST) could not be opened"));
+  EXPECT_EQ(dta("AAA").substr(512, 512), std::string(512, '\x11'));
+  // Damaged lists end their walks.
+  write_file(w + "/TICKERS/TICLIST.IDX", std::string(1024, '\xFF'));
+  write_file(w + "/GROUPS/GRPLIST.DAT", std::string(1536, '\x7F'));
+  std::string keys = request_keys('T', "", 'G', "");
+  r = run(keys.insert(keys.size() - 3, "x x x "));
   EXPECT_EQ(dta("AAA").substr(512, 512), std::string(512, '\x11'));
   // Without the fundamental parameters there is no screen.
   fs::remove(w + "/FPARMS.IDX");

@@ -51,7 +51,9 @@ struct ProgramDir : FundTest {
     return r;
   }
 
-  std::string path(const std::string& sub, const std::string& name) const { return w + "/" + sub + "/" + name; }
+  std::string path(const std::string& sub, const std::string& name) const {
+    return w + "/" + sub + "/" + name;
+  }
   std::string dta(const std::string& ticker) const { return read_file(path("TICKERS", ticker + ".DTA")); }
   Files tree() const {
     Files out;
@@ -91,7 +93,8 @@ struct ProgramDir : FundTest {
 
   // A master list record and its price file: the header's type, status and
   // user report code, every byte of block 2 `fill`.
-  void stock(const std::string& ticker, char type, char status, const std::string& code = "", char fill = 0x11) {
+  void stock(const std::string& ticker, char type, char status, const std::string& code = "",
+             char fill = 0x11) {
     std::string image = price_file(ticker, type, 'D', 5000, 5400, {});
     image[55] = status;
     image.replace(48, code.size(), code);
@@ -106,7 +109,8 @@ struct ProgramDir : FundTest {
     });
   }
   // A group file with its member slots, and its group list record.
-  void group(const std::string& symbol, char type, const std::vector<std::string>& members, char status = 'A') {
+  void group(const std::string& symbol, char type, const std::vector<std::string>& members,
+             char status = 'A') {
     write_file(path("GROUPS", symbol + ".IDD"), group_image(symbol, type, status, members));
     GroupListRecord r{};
     std::strncpy(r.symbol, symbol.c_str(), 5);

@@ -95,11 +95,13 @@ TEST_F(SetupProgram, ChosenInTheMenu) {
   const struct {
     int code;
     const char* title;
-  } cases[] = {{1713, " Fundamental Parameters "}, {1714, " Fundamental Fields "}, {1716, " Clear Fundamental Data "}};
+  } cases[] = {
+      {1713, " Fundamental Parameters "}, {1714, " Fundamental Fields "}, {1716, " Clear Fundamental Data "}};
   for (const auto& c : cases) {
     int row = -1;
     for (int i = 0; i < kMenuFunctionCount; ++i)
-      if (kMenuFunctions[i].code == c.code && std::string(kMenuFunctions[i].program) == "QRMMOD4A.EXE") row = i;
+      if (kMenuFunctions[i].code == c.code && std::string(kMenuFunctions[i].program) == "QRMMOD4A.EXE")
+        row = i;
     ASSERT_GE(row, 0) << c.code;
     std::string keys;
     for (int i = 0; i < row; ++i) keys += "DOWN ";
