@@ -23,6 +23,7 @@
 #include "tools/sampledata/sample_files.h"
 #include "tools/sampledata/sample_fundamentals.h"
 #include "tools/sampledata/sample_lists.h"
+#include "tools/sampledata/sample_maint.h"
 #include "tools/sampledata/sample_named.h"
 #include "tools/sampledata/sample_portfolios.h"
 #include "tools/sampledata/sample_reports.h"
@@ -299,6 +300,7 @@ bool write_groups(SampleRandom& r, const SampleOptions& o, const Span& span,
     std::erase_if(lists.groups, [](const SampleGroup& g) { return g.symbol == "ZALL"; });
     lists.groups.push_back(master);
   }
+  if (o.maint_cases) lists.groups.push_back(sd_maint_group());
   for (size_t i = 0; i < lists.groups.size(); ++i) {
     const SampleGroup& g = lists.groups[i];
     const DayNumber last = g.last_day ? g.last_day : span.data_date;
@@ -467,6 +469,7 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
                           "FSTALE", "FINACT"})
       used.insert(t);
   if (o.fundamentals) sd_reserve_fundamentals_names(used);
+  if (o.maint_cases) sd_reserve_maint_names(used);
   if (o.fund_blocks && o.named_tickers) used.insert(kSampleNamedGroup);
   if (o.stock_report_cases) sd_reserve_stock_report_cases(used);
   // Indices first, so their names are taken.
@@ -537,6 +540,7 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
 
   if (o.named_tickers && !sd_write_named_tickers(span.data_date, o.named_weekly, lists.tickers, error))
     return 1;
+  if (o.maint_cases && !sd_write_maint_tickers(span.data_date, lists.tickers, error)) return 1;
   if (o.stock_report_cases && !sd_write_stock_report_cases(span.data_date, lists.tickers, error))
     return 1;
   if (o.named_funds && !sd_write_named_funds(span.first_day, span.data_date, lists.tickers, error))
@@ -557,6 +561,7 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
   }
   if (!sd_write_lists(lr, lists, error)) return 1;
   if (o.portfolios && !sd_write_portfolios(lists, error)) return 1;
+  if (o.maint_cases && !sd_write_maint_cases(lists, o.portfolios, error)) return 1;
   if (o.fundamentals && !sd_write_fundamentals(o.seed, lists, error)) return 1;
   if (o.fund_blocks && !sd_write_fund_blocks(o.seed, lists, error)) return 1;
   if (!write_period_files()) {

@@ -52,6 +52,8 @@ struct SampleOptions {
   int master_sector = 0;
   // ACCESS.DAT computed from the stocks.
   bool access = false;
+  // The data maintenance cases (tools/sampledata/sample_maint.h).
+  bool maint_cases = false;
 };
 
 // The user report code of the n-th generated stock (from 0), in turn "SP",

@@ -114,6 +114,10 @@ int main(int argc, char** argv) {
       o.access = true;
       continue;
     }
+    if (flag == "--maint-cases") {
+      o.maint_cases = true;
+      continue;
+    }
     if (i + 1 >= argc) {
       usage();
       return 2;
