@@ -285,6 +285,18 @@ TEST_F(ScanImportTest, GroupAndTagListOfTheAccepted) {
                                 "Group SCANG created from Scan File ORVFUND.DAT.",
                                 "Group SCANG should be computed manually or after next Data Base Update."}));
 
+  // The old group file cannot go aside: the old record and file stay.
+  const std::string group_before = read_file("G/SCANG.IDD");
+  write_file("G/SCANG.ID~", "taken");
+  write_file("SCAN/ORVFUND.DAT", "BASE DATA UPDATED 03/15/95\r\nTICKER DATE       PE\r\nS7     03/15/95   1.0\r\n");
+  ASSERT_EQ(run(0), 0);
+  EXPECT_GE(page_with("Group Not Created"), 0);
+  EXPECT_EQ(read_file("G/SCANG.IDD"), group_before);
+  ASSERT_EQ(kf_call(1, 0, 'O', path.data(), 0, nullptr, nullptr, nullptr, 0), 0);
+  ASSERT_GT(ml_call(1, 0, 'G', key, g), 0);
+  EXPECT_EQ(ml_group_member(g, 0), sorted[0]);
+  std::filesystem::remove("G/SCANG.ID~");
+
   // Rebuilding puts the old list's tickers with data files behind the new.
   write_file("T/TAG.LST", "OLD\r\nS1\r\nXX\r\n");
   write_stock("XX");
