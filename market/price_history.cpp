@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <span>
@@ -22,7 +23,7 @@
 namespace {
 
 BlockCache g_cache;
-uint32_t g_open_serial = 0;
+std::atomic<uint32_t> g_open_serial{0};
 
 void forget_block() { blk_forget_cached(g_cache); }
 
@@ -96,8 +97,10 @@ bool is_trading_day(int d) { return dt_market_weekday(static_cast<DayNumber>(d))
 }  // namespace
 
 uint32_t px_new_open_serial() {
-  if (++g_open_serial == 0) ++g_open_serial;
-  return g_open_serial;
+  uint32_t serial;
+  do serial = ++g_open_serial;
+  while (serial == 0);
+  return serial;
 }
 
 namespace {
