@@ -94,7 +94,7 @@ void write_breakout_row(int print, int row) {
 void write_no_breakout(int print) {
   if (print) {
     rpt_end_print_line();
-    rpt_print_centred_line(kEmptyText);
+    rpt_print_centered_line(kEmptyText);
   } else {
     rpt_screen_centred(kEmptyRow, kEmptyText);
   }
@@ -104,36 +104,8 @@ void write_no_breakout(int print) {
 
 int16_t rpt_list_group_breakouts(int print, int page, int limit, int16_t& escape) {
   if (!print) scr_scroll_window(0, rpt_screen_fg(), rpt_screen_bg(), kBodyTop, 2, kBodyBottom, 78, 0);
-<<<<<<< HEAD
-  if (!on_breakout()) {
-    if (page == 1) {
-      if (print) {
-        rpt_end_print_line();
-        rpt_print_centered_line(kEmptyText);
-      } else {
-        rpt_screen_centred(kEmptyRow, kEmptyText);
-      }
-    }
-    return -1;
-  }
-  int16_t lines = 0;
-  for (;;) {
-    rpt_put_group_breakout_row(print, kBodyTop + lines, rpt_read_group_row());
-    ++lines;
-    if (kbd_escape_pressed()) {
-      escape = 1;
-      return lines;
-    }
-    if (lines >= limit) break;
-    if (!step_to_breakout()) return -1;
-  }
-  if (!step_to_breakout()) return -1;
-  tbl_skip(-1);
-  return lines;
-=======
   const BreakoutRows rows{rpt_group_refs.bkout, write_breakout_row, write_no_breakout, kBodyTop};
   return rpt_list_breakout_rows(rows, print, page, limit, escape);
->>>>>>> main
 }
 
 int16_t rpt_group_breakout_report(int interactive, int16_t& regenerated, std::string_view date_text,

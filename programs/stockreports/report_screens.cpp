@@ -71,8 +71,6 @@ void rpt_write_columns(int print, int row, std::span<const ColumnText> columns) 
   if (print) rpt_end_print_line();
 }
 
-<<<<<<< HEAD
-=======
 void rpt_write_no_ticker(int print, int body_top, bool after_two_blanks) {
   if (print) {
     rpt_print_blank_line();
@@ -84,16 +82,6 @@ void rpt_write_no_ticker(int print, int body_top, bool after_two_blanks) {
   }
 }
 
-void rpt_end_print_line() { prn_put_at_column(81, ""); }
-
-void rpt_print_centered_line(std::string_view text) {
-  prn_put_centered(text);
-  rpt_end_print_line();
-}
-
-void rpt_print_blank_line() { rpt_end_print_line(); }
-
->>>>>>> main
 float rpt_single(double value) {
   if (std::isnan(value)) return 0.0f;
   if (value > FLT_MAX) return FLT_MAX;
