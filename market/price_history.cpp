@@ -22,7 +22,10 @@
 
 namespace {
 
-BlockCache g_cache;
+// px_read_day's block, one for each thread, held for the open it was read
+// from (descriptor numbers are reused).
+thread_local BlockCache g_cache;
+thread_local uint32_t g_cache_serial = 0;
 std::atomic<uint32_t> g_open_serial{0};
 
 void forget_block() { blk_forget_cached(g_cache); }
@@ -268,6 +271,8 @@ int px_read_day(int reread, const PriceFile* file, DayNumber day, PriceDay& out)
   }
   DayPlace at;
   if (!place_of_day(*file, day, at)) return 0;
+  if (g_cache_serial != file->open_serial) forget_block();
+  g_cache_serial = file->open_serial;
   if (int rc = blk_read_cached(g_cache, file->fd, at.block, file->writable, reread)) return rc;
   decode_at(g_cache.buffer, at, *file, out);
   return 0;
