@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "common/block_file.h"
+#include "common/dialog_wait.h"
+#include "common/market_calendar.h"
 #include "market/access_index.h"
 #include "market/keyed_file.h"
 #include "market/master_lists.h"
@@ -136,6 +138,22 @@ Runs run_all(const std::string& w, int threads, const std::string& keys,
   return out;
 }
 
+// Compute Access in this process, backward over the whole history (several
+// windows) as the batch runs it; its screen log lands in the directory.
+void compute_access(const std::string& w, int threads, const std::string& keys) {
+  reset_platform({{"ORV_SCREEN", w + "/ACCESS.LOG"}, {"ORV_CLOCK", kClock}, {"ORV_KEYS", keys},
+                  {"ORV_THREADS", std::to_string(threads)}});
+  ScopedCwd cwd(w);
+  dt_holiday_year = 0;
+  sys_batch_run = 1;
+  prm_read_params(0);
+  const DayNumber day = prm_params.data_date;
+  const int rc = acc_compute_access_index(1, day, 0, day, 0, 20, 10, 21, 10, 5);
+  sys_batch_run = 0;
+  write_file(w + "/ACCESS.RC", std::to_string(rc));
+  reset_platform();
+}
+
 struct ThreadsE2E : ::testing::Test {
   static inline std::unique_ptr<TempDir> base;
   static void SetUpTestSuite() {
@@ -156,6 +174,10 @@ struct ThreadsE2E : ::testing::Test {
   void compare(const std::string& keys, const std::map<std::string, std::string>& env) {
     const std::string one = copy("one"), eight = copy("eight");
     const Runs a = run_all(one, 1, keys, env), b = run_all(eight, 8, keys, env);
+    if (env.empty()) {
+      compute_access(one, 1, keys);
+      compute_access(eight, 8, keys);
+    }
     ASSERT_EQ(a.logs.size(), b.logs.size());
     EXPECT_EQ(a.exit_codes, b.exit_codes);
     for (size_t i = 0; i < a.logs.size(); ++i)
@@ -164,13 +186,16 @@ struct ThreadsE2E : ::testing::Test {
   }
 };
 
-TEST_F(ThreadsE2E, StockAndGroupPassesGiveTheSameBytes) {
+TEST_F(ThreadsE2E, StockAndGroupPassesAndComputeAccessGiveTheSameBytes) {
   compare("", {});
   // The damage was met: the log names the stale ticker, the cut file grew.
   const std::string log = read_file(dir.file("eight2/COMM.ER"));
   EXPECT_NE(log.find("CXAD"), std::string::npos);
   EXPECT_GT(read_file(dir.file("eight2/TICKERS/AFNJ.DTA")).size(),
             read_file(base->file("W/TICKERS/AFNJ.DTA")).size());
+  EXPECT_EQ(read_file(dir.file("eight2/ACCESS.RC")), "0");
+  EXPECT_NE(log.find("has not been updated since"), std::string::npos);
+  EXPECT_GT(read_file(dir.file("eight2/TICKERS/ACCESS.DAT")).size(), 3u * 512);
 }
 
 TEST_F(ThreadsE2E, EscapeStopAndShortDiskLeaveTheSameFiles) {
