@@ -65,14 +65,18 @@ void trl_decode_points(int group, std::span<const uint8_t> block1,
   }
 }
 
+void trl_encode_point(int group, const TrendlineSet& set, int p, std::span<uint8_t> block1,
+                      std::span<uint8_t> block2) {
+  if (p < 0 || p > 7) return;
+  auto [block, at] = point_place(group, p);
+  std::span<uint8_t> b = block == 1 ? block1 : block2;
+  blk_put_coded16(b, at, point(set, p).day);
+  blk_put_value24(b, at + 2, point(set, p).price);
+}
+
 void trl_encode_points(int group, const TrendlineSet& set, std::span<uint8_t> block1,
                        std::span<uint8_t> block2) {
-  for (int p = 0; p < 8; ++p) {
-    auto [block, at] = point_place(group, p);
-    std::span<uint8_t> b = block == 1 ? block1 : block2;
-    blk_put_coded16(b, at, point(set, p).day);
-    blk_put_value24(b, at + 2, point(set, p).price);
-  }
+  for (int p = 0; p < 8; ++p) trl_encode_point(group, set, p, block1, block2);
 }
 
 int trl_get_set(int group, int fd, TrendlineSet& set) {

@@ -34,6 +34,10 @@ void trl_decode_points(int group, std::span<const uint8_t> block1,
                        std::span<const uint8_t> block2, TrendlineSet& set);
 void trl_encode_points(int group, const TrendlineSet& set, std::span<uint8_t> block1,
                        std::span<uint8_t> block2);
+// Point p (0-7: line p / 2, its first point when p is even) alone; the
+// other points' bytes stay as they are.
+void trl_encode_point(int group, const TrendlineSet& set, int p, std::span<uint8_t> block1,
+                      std::span<uint8_t> block2);
 
 // On an open price file: 0, or 1 after a failed or short block read; a
 // failed block write returns its status.

@@ -1,6 +1,7 @@
 // Text operations and number texts.
 #include "common/text_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -225,6 +226,17 @@ char* txt_percent_text(int layout, float value, char* output) {
     return txt_align_right(output, ' ', 4);
   }
   return txt_align_right(output, ' ', 3);
+}
+
+int txt_copy_from_position(const char* source, char* destination, int start, int size) {
+  if (start < 0) return -1;
+  if (size <= 0) return -2;
+  const int length = static_cast<int>(std::strlen(source));
+  if (length < start) return -3;
+  const int count = std::min(length - start, size - 1);
+  std::memcpy(destination, source + start, static_cast<size_t>(count));
+  destination[count] = '\0';
+  return count;
 }
 
 int txt_find_text(const char* needle, const char* haystack) {

@@ -37,6 +37,9 @@ int txt_substring(const char* source, char* destination, int start, int count,
 // -1 position < 0, -2 size <= 0, -3 beyond the end, -4 count < 0.
 int txt_overwrite(const char* source, char* destination, int position, int count,
                   int destination_size);
+// Copies source from `start` to its end, at most size - 1 characters: the
+// count; -1 start < 0, -2 size <= 0, -3 source shorter than start.
+int txt_copy_from_position(const char* source, char* destination, int start, int size);
 // Position of the first occurrence of the needle in the haystack; -1 when
 // it does not occur or the needle is empty.
 int txt_find_text(const char* needle, const char* haystack);

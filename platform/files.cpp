@@ -259,6 +259,7 @@ int plat_delete(std::string_view dos_path) {
 namespace {
 std::function<void()> g_rename_between;
 bool g_rename_without_noreplace = false;
+int g_rename_untouched = -1;  // below 0: no failure seam
 
 // Moves without ever replacing an existing target: 0 or an errno value.
 int move_no_replace(const std::string& from, const std::string& to) {
@@ -282,12 +283,15 @@ void plat_test_rename_seam(std::function<void()> between, bool without_noreplace
   g_rename_without_noreplace = without_noreplace;
 }
 
+void plat_test_fail_rename(int after) { g_rename_untouched = after; }
+
 int plat_rename(std::string_view dos_old, std::string_view dos_new) {
   std::string from = plat_host_path_confirmed(dos_old);
   std::string to = plat_host_path_confirmed(dos_new);
   struct stat st;
   if (lstat(from.c_str(), &st) != 0) return plat_dos_error_of_errno(errno);
   if (lstat(to.c_str(), &st) == 0) return 5;
+  if (g_rename_untouched >= 0 && g_rename_untouched-- == 0) return 5;
   if (g_rename_between) g_rename_between();
   const NameChange gone = plat_names_before_change(from);
   const NameChange came = plat_names_before_change(to);

@@ -45,6 +45,10 @@ int plat_rename(std::string_view dos_old, std::string_view dos_new);
 // `without_noreplace` the move takes the link + unlink path of file systems
 // lacking RENAME_NOREPLACE. plat_test_rename_seam({}, false) lifts it.
 void plat_test_rename_seam(std::function<void()> between, bool without_noreplace);
+// Test seam: the first `after` calls of plat_rename from now go through, the
+// next one fails with 5 (access denied) and moves nothing, as a denied rename
+// did under DOS, and later ones go through again. -1 lifts it unused.
+void plat_test_fail_rename(int after);
 
 struct DosFileInfo {
   std::string name;  // as on disk

@@ -40,7 +40,13 @@ const MenuFunction kMenuFunctions[] = {
     {"QRMMOD2B.EXE", 672, "Compute Group/Sector Indices"},
     {"QRMMOD2B.EXE", 688, "Compute Access Index"},
     {"QRMMOD2B.EXE", 720, "Set RS Indicators"},
+    {"QRMMOD2A.EXE", 580, "Reduce Data File Size"},
+    {"QRMMOD2A.EXE", 581, "Fix Data for Stock Split"},
+    {"QRMMOD2A.EXE", 582, "Mutual Fund Distribution"},
+    {"QRMMOD2A.EXE", 592, "Ticker Symbol Change"},
+    {"QRMMOD2A.EXE", 624, "Change Status Codes"},
     {"QRMMOD4A.EXE", 1713, "Fundamental Parameters"},
+    {"QRMMOD4A.EXE", 1714, "Fundamental Fields"},
     {"QRMMOD4A.EXE", 1716, "Clear Fundamental Data"},
 };
 

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -53,6 +55,18 @@ void link_program(const std::string& dir, const std::string& built_name, const s
   std::error_code ec;
   fs::remove(link, ec);
   fs::create_symlink(fs::absolute(target), link);
+}
+
+std::string row_cells(const std::string& row, int column, int n) {
+  std::string out;
+  int cell = -1;
+  for (size_t i = 0; i < row.size(); ++i) {
+    if ((static_cast<uint8_t>(row[i]) & 0xC0) != 0x80) ++cell;
+    if (cell >= column + n) break;
+    if (cell >= column) out += row[i];
+  }
+  for (int c = std::max(cell + 1, column); c < column + n; ++c) out += ' ';
+  return out;
 }
 
 std::string read_file(const std::string& path) {

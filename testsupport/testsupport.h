@@ -62,6 +62,8 @@ struct Snapshot {
 };
 
 std::vector<Snapshot> parse_snapshots(const std::string& log);
+// n screen cells of a snapshot row (UTF-8) from a column; blanks past its end.
+std::string row_cells(const std::string& row, int column, int n);
 // The "=== start" lines without the prefix ("QRM T 1719 1").
 std::vector<std::string> start_lines(const std::string& log);
 

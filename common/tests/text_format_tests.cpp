@@ -110,6 +110,17 @@ TEST(TextFormat, SubstringAndOverwrite) {
   EXPECT_EQ(txt_overwrite("x", p, 0, -1, 8), -4);
 }
 
+TEST(TextFormat, CopyFromPosition) {
+  char out[4];
+  EXPECT_EQ(txt_copy_from_position("ABCDEF", out, 1, 4), 3);
+  EXPECT_STREQ(out, "BCD");
+  EXPECT_EQ(txt_copy_from_position("AB", out, 2, 4), 0);
+  EXPECT_STREQ(out, "");
+  EXPECT_EQ(txt_copy_from_position("AB", out, -1, 4), -1);
+  EXPECT_EQ(txt_copy_from_position("AB", out, 0, 0), -2);
+  EXPECT_EQ(txt_copy_from_position("AB", out, 3, 4), -3);
+}
+
 TEST(TextFormat, Filter) {
   const struct {
     const char* in;

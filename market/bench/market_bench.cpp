@@ -16,7 +16,7 @@
 #include "market/price_history.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
-#include "tools/sampledata/sample_data.h"
+#include "tools/sampledata/sample_bench.h"
 
 namespace fs = std::filesystem;
 
@@ -34,28 +34,13 @@ struct Sample {
 const Sample& sample() {
   static Sample s = [] {
     Sample out;
-    char dir[] = "/tmp/orv_bench_XXXXXX";
-    if (!mkdtemp(dir)) std::abort();
-    out.dir = dir;
-    // Headless: a dialog would show in the log and end the run.
-    setenv("ORV_SCREEN", (out.dir + "/screen.log").c_str(), 1);
-    plat_test_reset();
     SampleOptions o;
-    o.dir = out.dir + "/W";
     o.seed = 1;
     o.stocks = kStocks;
     o.funds = 0;
     o.all_current = true;
-    std::string error;
-    if (sd_generate(o, error) != 0) std::abort();
-    if (chdir(o.dir.c_str()) != 0) std::abort();
-    static std::string remove_at_exit = out.dir;
-    std::atexit([] {
-      std::error_code ec;
-      fs::current_path("/", ec);
-      fs::remove_all(remove_at_exit, ec);
-    });
-    prm_read_params(0);
+    sd_enter_bench_directory(o);
+    out.dir = o.dir;
     for (const auto& e : fs::directory_iterator("TICKERS")) {
       if (e.path().extension() != ".DTA") continue;
       std::string t = e.path().stem().string();

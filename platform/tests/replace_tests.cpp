@@ -25,6 +25,7 @@ class ReplaceAndRename : public ::testing::Test {
     plat_test_fail_replace(ReplaceFault::none);
     plat_test_replace_temp_names({});
     plat_test_rename_seam({}, false);
+    plat_test_fail_rename(-1);
   }
   static std::set<std::string> names_in(const std::string& path) {
     std::set<std::string> names;
@@ -155,6 +156,17 @@ TEST_F(ReplaceAndRename, RenameNeverReplacesATargetThatAppearsAfterTheCheck) {
     fs::remove("B.DTA");
     fs::remove("C.DTA");
   }
+}
+
+TEST_F(ReplaceAndRename, RenameFailureSeamDeniesTheNthCallOnly) {
+  write_file("A.DTA", "mine");
+  plat_test_fail_rename(1);
+  EXPECT_EQ(plat_rename("A.DTA", "B.DTA"), 0);
+  EXPECT_EQ(plat_rename("B.DTA", "C.DTA"), 5);
+  EXPECT_EQ(read_file("B.DTA"), "mine");
+  EXPECT_FALSE(fs::exists("C.DTA"));
+  EXPECT_EQ(plat_rename("B.DTA", "C.DTA"), 0);
+  EXPECT_EQ(read_file("C.DTA"), "mine");
 }
 
 }  // namespace

@@ -131,8 +131,10 @@ int fund_clear_by_kind(const FundClearRequest& q) {
     if (result > 0 && (all_fund || all_codes))
       result = fund_clear_tickers(all_fund ? 'T' : ' ', all_codes ? 'T' : ' ', "");
   }
-  if (result > 0 && (fund_kind == 'G' || codes_kind == 'G')) result = kind_pass(q, fund_kind, codes_kind, 'G');
-  if (result > 0 && (fund_kind == 'S' || codes_kind == 'S')) result = kind_pass(q, fund_kind, codes_kind, 'S');
+  if (result > 0 && (fund_kind == 'G' || codes_kind == 'G'))
+    result = kind_pass(q, fund_kind, codes_kind, 'G');
+  if (result > 0 && (fund_kind == 'S' || codes_kind == 'S'))
+    result = kind_pass(q, fund_kind, codes_kind, 'S');
   if (result == -3) msg_show(37);
   scr_blank_run(kTickerRow, 34, kTickerCells);
   scr_blank_run(kStatusRow, kStatusColumn, static_cast<int>(std::strlen(kStatusText)));
@@ -164,8 +166,8 @@ int fund_clear_tickers(char fund_letter, char codes_letter, std::string_view tic
   return result;
 }
 
-int fund_clear_group_members(std::string_view symbol, int tickers, char fund_letter,
-                             char codes_letter, FundGroupsSeen& seen) {
+int fund_clear_group_members(std::string_view symbol, int tickers, char fund_letter, char codes_letter,
+                             FundGroupsSeen& seen) {
   const std::string group(symbol);
   if (!px_ticker_is_valid(group) || !seen.insert(group).second) return 1;
   std::vector<std::string> members;
@@ -186,8 +188,8 @@ int fund_clear_group_members(std::string_view symbol, int tickers, char fund_let
       } else {
         const char type = file.security_type;
         px_close(file, 0, 0);
-        const int rc = fund_clear_group_members(member, type != 'S' && type != 'A', fund_letter,
-                                                codes_letter, seen);
+        const int rc =
+            fund_clear_group_members(member, type != 'S' && type != 'A', fund_letter, codes_letter, seen);
         if (rc == -4) return -4;
         if (rc < 0) result = -3;
       }
@@ -206,7 +208,8 @@ int fund_clear_list_groups(int groups, char fund_letter, char codes_letter) {
   GroupListRecord r{};
   char key[KF_TEXT_SIZE] = {};
   int result = 1;
-  for (int rc = ml_call(kGroupListSlot, 0, 'F', key, r); rc > 0; rc = ml_call(kGroupListSlot, 0, 'N', key, r)) {
+  for (int rc = ml_call(kGroupListSlot, 0, 'F', key, r); rc > 0;
+       rc = ml_call(kGroupListSlot, 0, 'N', key, r)) {
     const char type = r.type[0];
     const std::string symbol(r.symbol, strnlen(r.symbol, sizeof r.symbol));
     int done = 1;

@@ -39,8 +39,8 @@ int fund_clear_tickers(char fund_letter, char codes_letter, std::string_view tic
 // 'G' or 'S', or member groups cleared in turn (their members are stocks
 // unless they are of type 'S' or 'A'). A group that cannot be read, or was
 // seen in this pass, gives 1. 1, -3 or -4.
-int fund_clear_group_members(std::string_view symbol, int tickers, char fund_letter,
-                             char codes_letter, FundGroupsSeen& seen);
+int fund_clear_group_members(std::string_view symbol, int tickers, char fund_letter, char codes_letter,
+                             FundGroupsSeen& seen);
 
 // Every active group of GRPLIST (groups flag: types 'G', 'B' and 'A') or
 // every active sector. Without GRPLIST message 38 and 1. 1, -3 or -4.

@@ -52,8 +52,9 @@ const FieldSpec kSpecs[kFields] = {
      "Clear User Report Codes?:"},
     {8, 'C', 2, 1, "GgSsTtFf", 19, kKindPrompt, "T", 30, "Clear Items:"},
     {9, 'U', 9, 0, nullptr, 21, kNamePrompt, "", 32, "Item Name:"},
-    {11, 'U', 13, 0, nullptr, 22, "Enter the Scan File name for list of tickers to clear, F1 for help, or Esc..",
-     "", 27, "Scan File Name:"},
+    {11, 'U', 13, 0, nullptr, 22,
+     "Enter the Scan File name for list of tickers to clear, F1 for help, or Esc..", "", 27,
+     "Scan File Name:"},
     {14, 'C', 2, 1, "YNyn", 23, "Enter a (Y)es to process, (N)o, or Esc..", "Y", 32, "Continue?:"},
 };
 
@@ -91,7 +92,9 @@ struct ClearScreen {
     std::memcpy(f[i].value, text.data(), std::min<size_t>(text.size(), f[i].width - 1u));
   }
 
-  void blank(int row, int cells) const { fund_label(row, kColumn, std::string(static_cast<size_t>(cells), ' ')); }
+  void blank(int row, int cells) const {
+    fund_label(row, kColumn, std::string(static_cast<size_t>(cells), ' '));
+  }
   void draw_value(int i) const { fund_value(f[i].row, kColumn, value(i)); }
   void show_kind(int i) const { fund_value(f[i].row, kColumn, kind_word(letter(i))); }
 
@@ -103,9 +106,9 @@ struct ClearScreen {
       return true;
     }
     const bool ticker = kind == 'T';
-    const bool exists =
-        px_ticker_is_valid(name) &&
-        sys_file_exists(px_file_name(prm_directory(ticker ? DIR_TICKER : DIR_GROUP), name, ticker ? ".DTA" : ".IDD"));
+    const bool exists = px_ticker_is_valid(name) &&
+                        sys_file_exists(px_file_name(prm_directory(ticker ? DIR_TICKER : DIR_GROUP), name,
+                                                     ticker ? ".DTA" : ".IDD"));
     if (!exists) {
       msg_show(ticker ? 24 : kind == 'G' ? 25 : 26);
       set(i, "");
@@ -219,9 +222,12 @@ struct ClearScreen {
           current = 0;
           continue;
         }
-        if (code == kUp) m = UP;
-        else if (code == kDown) m = DOWN;
-        else continue;
+        if (code == kUp)
+          m = UP;
+        else if (code == kDown)
+          m = DOWN;
+        else
+          continue;
       }
       current = next(current, m);
     }
@@ -258,7 +264,8 @@ void fund_clear_data_screen() {
   }
   const char service = s.params.service;
   for (int i = 0; i < kFields; ++i)
-    if (i != 6 || service == 'T' || service == '@') fund_label(kSpecs[i].row, kSpecs[i].label_column, kSpecs[i].label);
+    if (i != 6 || service == 'T' || service == '@')
+      fund_label(kSpecs[i].row, kSpecs[i].label_column, kSpecs[i].label);
   if (service != 'T') {
     for (int i : {1, 4}) {
       s.f[i].allowed = "GgSsTt";

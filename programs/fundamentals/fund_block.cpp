@@ -33,7 +33,9 @@ uint16_t held_word(double value) {
   return value >= 65535 ? 65535 : static_cast<uint16_t>(value);
 }
 
-std::string_view field_name(const FundField& f) { return {f.record.name, strnlen(f.record.name, sizeof f.record.name)}; }
+std::string_view field_name(const FundField& f) {
+  return {f.record.name, strnlen(f.record.name, sizeof f.record.name)};
+}
 
 const FundField* find_field(std::string_view name, const FundFieldList& fields) {
   for (const FundField& f : fields)
@@ -123,7 +125,8 @@ FundamentalsBlock fund_block_decode(std::span<const uint8_t> block) {
   const int n = std::min<int>(b.count, kFundBlockEntries);
   b.entries.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i)
-    fund_entry_decode(block.data() + kFundEntriesOffset + kFundEntryBytes * i, b.entries[static_cast<size_t>(i)]);
+    fund_entry_decode(block.data() + kFundEntriesOffset + kFundEntryBytes * i,
+                      b.entries[static_cast<size_t>(i)]);
   b.split = fund_split_decode(block);
   b.rating_flag = static_cast<char>(block[kFundRatingOffset]);
   b.rating = static_cast<uint16_t>(blk_get_i16(block, kFundRatingOffset + 1));
@@ -136,14 +139,15 @@ void fund_block_encode(const FundamentalsBlock& b, std::span<uint8_t> out) {
   blk_put_u16(out, 2, static_cast<uint16_t>(b.effective_date));
   const int n = std::min<int>(static_cast<int>(b.entries.size()), kFundBlockEntries);
   for (int i = 0; i < n; ++i)
-    fund_entry_encode(b.entries[static_cast<size_t>(i)], out.data() + kFundEntriesOffset + kFundEntryBytes * i);
+    fund_entry_encode(b.entries[static_cast<size_t>(i)],
+                      out.data() + kFundEntriesOffset + kFundEntryBytes * i);
   fund_split_encode(out, b.split);
   out[kFundRatingOffset] = static_cast<uint8_t>(b.rating_flag);
   blk_put_u16(out, kFundRatingOffset + 1, b.rating);
 }
 
-int fund_read_block(std::string_view ticker, FundEntryList& entries, DayNumber& effective_date,
-                    int& handle, int keep_open, DayNumber& split_date, double& split_factor) {
+int fund_read_block(std::string_view ticker, FundEntryList& entries, DayNumber& effective_date, int& handle,
+                    int keep_open, DayNumber& split_date, double& split_factor) {
   entries.clear();
   handle = -1;
   if (!px_ticker_is_valid(ticker)) return -2;
@@ -177,9 +181,9 @@ int fund_read_block(std::string_view ticker, FundEntryList& entries, DayNumber& 
   return 0;
 }
 
-void fund_write_block(int count, std::string_view ticker, int mode, int count_flag,
-                      FundEntryList& entries, const FundFieldList& fields, DayNumber effective_date,
-                      int& handle, int handle_open, DayNumber split_date, double split_factor) {
+void fund_write_block(int count, std::string_view ticker, int mode, int count_flag, FundEntryList& entries,
+                      const FundFieldList& fields, DayNumber effective_date, int& handle, int handle_open,
+                      DayNumber split_date, double split_factor) {
   const std::string name(ticker);
   if (!handle_open) {
     handle = -1;

@@ -96,8 +96,8 @@ void fund_block_encode(const FundamentalsBlock& block, std::span<uint8_t> out);
 // and hands the handle on for fund_write_block. 0 read; -1 block 2 is not
 // whole (closed, handle -1); -2 the file does not open (no dialog when it
 // is missing or the ticker cannot name a file).
-int fund_read_block(std::string_view ticker, FundEntryList& entries, DayNumber& effective_date,
-                    int& handle, int keep_open, DayNumber& split_date, double& split_factor);
+int fund_read_block(std::string_view ticker, FundEntryList& entries, DayNumber& effective_date, int& handle,
+                    int keep_open, DayNumber& split_date, double& split_factor);
 
 // Stores block 2 of an existing <ticker>.DTA. Mode 0 merges the fields'
 // current values into the list (a new list when it is empty), 2 stores the
@@ -109,9 +109,9 @@ int fund_read_block(std::string_view ticker, FundEntryList& entries, DayNumber& 
 // handle -1. Failures go to the error log: "<ticker> - cannot open file",
 // "<ticker>  file is supposed to be open"; the first entry dropped in a run
 // logs its name.
-void fund_write_block(int count, std::string_view ticker, int mode, int count_flag,
-                      FundEntryList& entries, const FundFieldList& fields, DayNumber effective_date,
-                      int& handle, int handle_open, DayNumber split_date, double split_factor);
+void fund_write_block(int count, std::string_view ticker, int mode, int count_flag, FundEntryList& entries,
+                      const FundFieldList& fields, DayNumber effective_date, int& handle, int handle_open,
+                      DayNumber split_date, double split_factor);
 
 // A run starts over: the next dropped entry is logged again.
 void fund_block_new_run();

@@ -9,6 +9,7 @@
 #include "market/keyed_file.h"
 #include "market/params.h"
 #include "programs/fundamentals/clear_screen.h"
+#include "programs/fundamentals/fields_editor.h"
 #include "programs/fundamentals/params_screen.h"
 
 int fundamentals_setup_main(int argc, char** argv) {
@@ -22,14 +23,10 @@ int fundamentals_setup_main(int argc, char** argv) {
   const int code = frame_function_code(argv[2]);
   scr_clear();
   switch (code) {
-    case FC_FUND_PARAMETERS:
-      fund_parameters_screen();
-      break;
-    case FC_CLEAR_FUND_DATA:
-      fund_clear_data_screen();
-      break;
-    default:
-      break;
+    case FC_FUND_PARAMETERS: fund_parameters_screen(); break;
+    case FC_FUND_FIELDS: fund_fields_editor(); break;
+    case FC_CLEAR_FUND_DATA: fund_clear_data_screen(); break;
+    default: break;
   }
   kf_close_all();
   msg_show(-1);

@@ -220,14 +220,3 @@ std::string rpt_fundamental_code(std::string_view urc) {
     return code.substr(n - 3) + code.substr(0, n - 3);
   return code;
 }
-
-int txt_copy_from_position(const char* source, char* destination, int start, int size) {
-  if (start < 0) return -1;
-  if (size <= 0) return -2;
-  const int length = static_cast<int>(std::strlen(source));
-  if (length < start) return -3;
-  const int count = std::min(length - start, size - 1);
-  std::memcpy(destination, source + start, static_cast<size_t>(count));
-  destination[count] = '\0';
-  return count;
-}

@@ -67,7 +67,3 @@ void rpt_find_review_signal(DayRatings& ratings, const ReportCriteria& criteria,
 
 // The user report code with a three-digit ending moved to the front.
 std::string rpt_fundamental_code(std::string_view urc);
-
-// Copies source from `start` to its end, at most size - 1 characters: the
-// count; -1 start < 0, -2 size <= 0, -3 source shorter than start.
-int txt_copy_from_position(const char* source, char* destination, int start, int size);

@@ -23,6 +23,7 @@
 #include "tools/sampledata/sample_files.h"
 #include "tools/sampledata/sample_fundamentals.h"
 #include "tools/sampledata/sample_lists.h"
+#include "tools/sampledata/sample_maint.h"
 #include "tools/sampledata/sample_named.h"
 #include "tools/sampledata/sample_portfolios.h"
 #include "tools/sampledata/sample_reports.h"
@@ -281,6 +282,8 @@ bool write_groups(SampleRandom& r, const SampleOptions& o, const Span& span,
     if (!stocks.empty()) lists.groups.push_back({"GNPX", "GNPX No Price File", 'G', {stocks[0], "NOPX"}});
     if (!sectors.empty()) lists.groups.push_back({"ZSS", "ZSS Sector of Sectors", 'S', sectors});
   }
+  if (o.fund_blocks && o.named_tickers)
+    lists.groups.push_back({kSampleNamedGroup, "Named Tickers Group", 'G', {"INACT", "FUND", "NOFILE"}});
   // The master sector ZALL over groups of its own: the second and third
   // inactive, the fourth's history ending 10 weekdays before the data date.
   if (o.master_sector > 0) {
@@ -297,6 +300,7 @@ bool write_groups(SampleRandom& r, const SampleOptions& o, const Span& span,
     std::erase_if(lists.groups, [](const SampleGroup& g) { return g.symbol == "ZALL"; });
     lists.groups.push_back(master);
   }
+  if (o.maint_cases) lists.groups.push_back(sd_maint_group());
   for (size_t i = 0; i < lists.groups.size(); ++i) {
     const SampleGroup& g = lists.groups[i];
     const DayNumber last = g.last_day ? g.last_day : span.data_date;
@@ -465,6 +469,8 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
                           "FSTALE", "FINACT"})
       used.insert(t);
   if (o.fundamentals) sd_reserve_fundamentals_names(used);
+  if (o.maint_cases) sd_reserve_maint_names(used);
+  if (o.fund_blocks && o.named_tickers) used.insert(kSampleNamedGroup);
   if (o.stock_report_cases) sd_reserve_stock_report_cases(used);
   // Indices first, so their names are taken.
   struct IndexSeed { const char* ticker; const char* name; int64_t start; uint32_t volume; };
@@ -534,6 +540,7 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
 
   if (o.named_tickers && !sd_write_named_tickers(span.data_date, o.named_weekly, lists.tickers, error))
     return 1;
+  if (o.maint_cases && !sd_write_maint_tickers(span.data_date, lists.tickers, error)) return 1;
   if (o.stock_report_cases && !sd_write_stock_report_cases(span.data_date, lists.tickers, error))
     return 1;
   if (o.named_funds && !sd_write_named_funds(span.first_day, span.data_date, lists.tickers, error))
@@ -554,7 +561,9 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
   }
   if (!sd_write_lists(lr, lists, error)) return 1;
   if (o.portfolios && !sd_write_portfolios(lists, error)) return 1;
+  if (o.maint_cases && !sd_write_maint_cases(lists, o.portfolios, error)) return 1;
   if (o.fundamentals && !sd_write_fundamentals(o.seed, lists, error)) return 1;
+  if (o.fund_blocks && !sd_write_fund_blocks(o.seed, lists, error)) return 1;
   if (!write_period_files()) {
     error = "cannot write the period files";
     return 1;
@@ -613,6 +622,7 @@ int sd_generate(const SampleOptions& o, std::string& error) {
     if (here.report_request.empty()) here.report_request = std::string(27, 'Y');
     here.report_codes = true;  // the stock reports select by them
   }
+  if (o.fund_blocks) here.report_codes = true;
   if (!o.messages_dir.empty()) here.messages_dir = (old / o.messages_dir).string();
   int rc = generate_here(here, target.string(), error);
   dt_holiday_year = 0;

@@ -22,6 +22,10 @@ struct SampleOptions {
   bool group_report_cases = false;
   // The fundamentals files, the master sector ZALL and the scan files in SCAN\.
   bool fundamentals = false;
+  // Block 2 of every active stock (entries of the sample field list, an
+  // effective date, a split on every third), user report codes, and with
+  // the named tickers the group GNAM of INACT, FUND and NOFILE.
+  bool fund_blocks = false;
   std::string messages_dir;  // the built .MSG files; empty: none copied
   // The report request line; empty: no report directory files written.
   std::string report_request;
@@ -48,6 +52,8 @@ struct SampleOptions {
   int master_sector = 0;
   // ACCESS.DAT computed from the stocks.
   bool access = false;
+  // The data maintenance cases (tools/sampledata/sample_maint.h).
+  bool maint_cases = false;
 };
 
 // The user report code of the n-th generated stock (from 0), in turn "SP",

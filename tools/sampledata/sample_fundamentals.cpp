@@ -1,6 +1,9 @@
 // Sample fundamentals files and scan files.
 #include "tools/sampledata/sample_fundamentals.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -8,6 +11,8 @@
 
 #include "common/block_file.h"
 #include "common/date_texts.h"
+#include "platform/files.h"
+#include "programs/fundamentals/fund_block.h"
 #include "tools/sampledata/sample_random.h"
 
 namespace {
@@ -173,4 +178,37 @@ bool sd_write_fundamentals(uint64_t seed, const SampleLists& lists, std::string&
                   sd_write_new_file(std::string("SCAN\\") + kSampleImportFile, image_of(import));
   if (!ok) error = "cannot write the fundamentals files";
   return ok;
+}
+
+bool sd_write_fund_blocks(uint64_t seed, const SampleLists& lists, std::string& error) {
+  SampleRandom r;
+  sr_seed(r, seed * 130363 + 7);
+  const int ranges[kFieldCount][2] = {{2, 60}, {0, 9}, {-20, 40}, {1, 300}};
+  int active = 0;
+  for (const ListedTicker& t : lists.tickers) {
+    if (t.header[43] != 'S' || t.header[55] != 'A') continue;
+    const std::string path = std::string(kSampleDirectories[1]) + "\\" + t.ticker + ".DTA";
+    const int fd = plat_open(path, O_WRONLY);
+    // A listed stock without a price file (NOFILE) has no block.
+    if (fd < 0 && errno == ENOENT) continue;
+    FundamentalsBlock b;
+    b.effective_date = static_cast<DayNumber>(lists.data_date - sr_range(r, 0, 20));
+    for (int i = 0; i < kFieldCount; ++i) {
+      FundamentalEntry& e = b.entries.emplace_back();
+      e.set_name(kFields[i].name);
+      e.value = static_cast<float>(sr_range(r, ranges[i][0] * 100, ranges[i][1] * 100)) / 100.0f;
+    }
+    b.count = static_cast<uint16_t>(b.entries.size());
+    if (active++ % 3 == 0) b.split = {static_cast<DayNumber>(lists.data_date - 10), 0.5};
+    uint8_t bytes[kBlockBytes];
+    fund_block_encode(b, bytes);
+    const bool ok = fd >= 0 && plat_seek(fd, kBlockBytes) == kBlockBytes &&
+                    plat_write_full(fd, bytes, kBlockBytes) == kBlockBytes;
+    if (fd >= 0) plat_close(fd);
+    if (!ok) {
+      error = "cannot write block 2 of " + t.ticker;
+      return false;
+    }
+  }
+  return true;
 }

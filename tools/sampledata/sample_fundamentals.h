@@ -22,3 +22,11 @@ void sd_add_master_sector(SampleLists& lists);
 
 // Writes the files; false and the reason on a failure.
 bool sd_write_fundamentals(uint64_t seed, const SampleLists& lists, std::string& error);
+
+// The group of the named tickers INACT, FUND and NOFILE.
+constexpr const char* kSampleNamedGroup = "GNAM";
+
+// Block 2 of every active stock of the list: the sample fields with values,
+// rank -1, an effective date within 20 days before the data date, and on
+// every third stock a split 10 days before the data date with factor 0.5.
+bool sd_write_fund_blocks(uint64_t seed, const SampleLists& lists, std::string& error);

@@ -180,6 +180,7 @@ bool sd_write_stock_report_cases(DayNumber data_date, std::vector<ListedTicker>&
     n.lines.lines[0].first = {days[10], 22.0f};
     n.lines.lines[0].second = {days[100], 22.0f};
     n.has_lines = true;
+    if (k % 2 == 0) n.report_code = "SP";
     all.push_back(n);
   }
   all.push_back(stock("XUP", data_date, [](int i, int n) { return i == n - 1 ? 60.0 : 50.0 - 0.02 * i; }));

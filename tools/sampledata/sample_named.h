@@ -29,10 +29,10 @@ bool sd_write_named_funds(DayNumber first_day, DayNumber data_date,
 bool sd_set_rs_symbols(const std::string& ticker, const std::string& first,
                        const std::string& second);
 
-// The stock report cases: BRK01-BRK20 break their trendline on the data
-// date (and signal there), XUP and XDN cross their averages up and down,
-// STEADY rises without crossing its average. false and the reason when a
-// file cannot be written.
+// The stock report cases: BRK01-BRK20 (every other one of code SP) break
+// their trendline on the data date (and signal there), XUP and XDN cross
+// their averages up and down, STEADY rises without crossing its average.
+// false and the reason when a file cannot be written.
 bool sd_write_stock_report_cases(DayNumber data_date, std::vector<ListedTicker>& listed,
                                  std::string& error);
 void sd_reserve_stock_report_cases(std::set<std::string>& used);

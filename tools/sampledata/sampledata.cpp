@@ -21,8 +21,8 @@ void usage() {
                "                  [--report-request FLAGS] [--report-flags FLAGS]\n"
                "                  [--named-tickers | --named-weekly] [--report-codes]\n"
                "                  [--printer-type T] [--printer-check] [--portfolios]\n"
-               "                  [--group-report-cases] [--fundamentals] [--group-cases]\n"
-               "                  [--master-sector N] [--access] [--named-funds]\n"
+               "                  [--group-report-cases] [--fundamentals] [--fund-blocks]\n"
+               "                  [--group-cases] [--master-sector N] [--access] [--named-funds]\n"
                "                  [--stock-report-cases]\n");
 }
 
@@ -82,6 +82,10 @@ int main(int argc, char** argv) {
       o.fundamentals = true;
       continue;
     }
+    if (flag == "--fund-blocks") {
+      o.fund_blocks = true;
+      continue;
+    }
     if (flag == "--report-codes") {
       o.report_codes = true;
       continue;
@@ -108,6 +112,10 @@ int main(int argc, char** argv) {
     }
     if (flag == "--access") {
       o.access = true;
+      continue;
+    }
+    if (flag == "--maint-cases") {
+      o.maint_cases = true;
       continue;
     }
     if (i + 1 >= argc) {

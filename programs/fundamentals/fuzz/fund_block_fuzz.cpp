@@ -35,11 +35,13 @@ FundFieldList field_list() {
 void check_block(const std::string& before, const std::string& after, const SplitRecord& split) {
   if (after.size() != before.size()) abort();
   if (after.compare(0, kBlockBytes, before, 0, kBlockBytes) != 0) abort();
-  if (after.compare(2 * kBlockBytes, std::string::npos, before, 2 * kBlockBytes, std::string::npos) != 0) abort();
+  if (after.compare(2 * kBlockBytes, std::string::npos, before, 2 * kBlockBytes, std::string::npos) != 0)
+    abort();
   std::span<const uint8_t> b(reinterpret_cast<const uint8_t*>(after.data()) + kBlockBytes, kBlockBytes);
   uint8_t expected[kBlockBytes] = {};
   fund_split_encode(expected, split);
-  if (std::memcmp(b.data() + kSplitRecordOffset, expected + kSplitRecordOffset, kSplitRecordBytes) != 0) abort();
+  if (std::memcmp(b.data() + kSplitRecordOffset, expected + kSplitRecordOffset, kSplitRecordBytes) != 0)
+    abort();
   if (fund_split_decode(b).date != split.date) abort();
   for (int i = kFundRatingOffset; i < kBlockBytes; ++i)
     if (b[i] != 0) abort();
@@ -57,9 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fund_block_new_run();
   const std::string outside(kBlockBytes, '\x5A');
   std::string file = outside;
-  const size_t taken = size < kBlockBytes ? size : kBlockBytes;
-  file.append(reinterpret_cast<const char*>(data), taken);
-  if (taken == kBlockBytes) file += std::string(kBlockBytes, '\xA5');
+  // A few bytes make a short block 2; more are block 2, zero-padded.
+  const bool short_block = size < 8;
+  std::string block(reinterpret_cast<const char*>(data), size < kBlockBytes ? size : kBlockBytes);
+  if (!short_block) block.resize(kBlockBytes, '\0');
+  file += block;
+  if (!short_block) file += std::string(kBlockBytes, '\xA5');
   fuzz_write("FZ.DTA", reinterpret_cast<const uint8_t*>(file.data()), file.size());
 
   FundEntryList entries;
@@ -68,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int handle = 0;
   const int rc = fund_read_block("FZ", entries, effective, handle, 0, split_date, factor);
   if (handle != -1 || fuzz_read("FZ.DTA") != file) abort();
-  if (taken < kBlockBytes) {
+  if (short_block) {
     if (rc != -1 || !entries.empty()) abort();
     return 0;
   }
@@ -80,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (handle != -1) abort();
   check_block(file, fuzz_read("FZ.DTA"), {split_date, factor});
 
-  fund_write_block(static_cast<int>(entries.size()) + (size % 3), "FZ", 2, static_cast<int>(size % 2), entries,
-                   fields, effective, handle, 0, split_date, factor);
+  fund_write_block(static_cast<int>(entries.size()) + (size % 3), "FZ", 2, static_cast<int>(size % 2),
+                   entries, fields, effective, handle, 0, split_date, factor);
   const std::string after = fuzz_read("FZ.DTA");
   check_block(file, after, {split_date, factor});
   std::span<const uint8_t> b(reinterpret_cast<const uint8_t*>(after.data()) + kBlockBytes, kBlockBytes);
@@ -89,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < entries.size(); ++i) {
     uint8_t bytes[kFundEntryBytes];
     fund_entry_encode(entries[i], bytes);
-    if (std::memcmp(bytes, b.data() + kFundEntriesOffset + kFundEntryBytes * i, kFundEntryBytes) != 0) abort();
+    if (std::memcmp(bytes, b.data() + kFundEntriesOffset + kFundEntryBytes * i, kFundEntryBytes) != 0)
+      abort();
   }
   return 0;
 }

@@ -44,10 +44,17 @@ std::string block_of(const FundEntryList& entries, DayNumber effective, SplitRec
   return std::string(reinterpret_cast<char*>(bytes), kBlockBytes);
 }
 
+// "F01", "F02" ...
+std::string numbered(int i) {
+  char name[12];
+  std::snprintf(name, sizeof name, "F%02d", i);
+  return name;
+}
+
 FundField field(const std::string& name, int order, char rank_flag = 'Y', int column = -1,
                 float value = kFundNoValue) {
   FundField f;
-  std::strncpy(f.record.name, name.c_str(), 10);
+  std::memcpy(f.record.name, name.data(), std::min<size_t>(name.size(), 10));
   f.record.display_order = static_cast<int16_t>(order);
   f.record.rank_flag = rank_flag;
   f.scan_column = column;
@@ -117,7 +124,7 @@ TEST_F(FundBlockFile, SplitRecordBytes) {
 
 TEST_F(FundBlockFile, ReaderTakesAtMost24Entries) {
   FundEntryList many;
-  for (int i = 1; i <= 24; ++i) many.push_back(entry("F" + std::to_string(i), static_cast<float>(i)));
+  for (int i = 1; i <= 24; ++i) many.push_back(entry(numbered(i), static_cast<float>(i)));
   std::string b = block_of(many, 5000, {}, 30);
   // A 25th entry as a DOS program wrote it, over the split date.
   b.replace(484, 12, "DOS25TH\0\0\0\0\0", 12);
@@ -146,16 +153,17 @@ TEST_F(FundBlockFile, PerShareValuesFollowTheSplit) {
     double factor;
     float expected;
   } cases[] = {
-      {"PRICE/EARN", 20, 5400, 5450, 0.5, 10},  {"PRICE/EARN", 20, 5450, 5450, 0.5, 20},
-      {"PRICE/EARN", 20, 5400, 5450, 0, 20},    {"PRCE/SALES", 20, 5400, 5450, 0.5, 20},
-      {"PRCE/BK-LQ", 20, 5400, 5450, 0.5, 10},  {"FREECASHFL", 20, 5400, 5450, 0.5, 10},
-      {"DIV-YIELD", 20, 5400, 5450, 2, 40},     {"price/earn", 20, 5400, 5450, 0.5, 20},
-      {"PRICE/EARN", 20, 5400, 0, 0.5, 20},     {"PRICE/EARN", 20, 5400, -5, 0.5, 20},
-      {"PRICE/EARN", 20, -3, 5450, 0.5, 10},    {"PRICE/EARN", 3e38f, 5400, 5450, 2, 3e38f},
+      {"PRICE/EARN", 20, 5400, 5450, 0.5, 10},   {"PRICE/EARN", 20, 5450, 5450, 0.5, 20},
+      {"PRICE/EARN", 20, 5400, 5450, 0, 20},     {"PRCE/SALES", 20, 5400, 5450, 0.5, 20},
+      {"PRCE/BK-LQ", 20, 5400, 5450, 0.5, 10},   {"FREECASHFL", 20, 5400, 5450, 0.5, 10},
+      {"DIV-YIELD", 20, 5400, 5450, 2, 40},      {"price/earn", 20, 5400, 5450, 0.5, 20},
+      {"PRICE/EARN", 20, 5400, 0, 0.5, 20},      {"PRICE/EARN", 20, 5400, -5, 0.5, 20},
+      {"PRICE/EARN", 20, -3, 5450, 0.5, 10},     {"PRICE/EARN", 3e38f, 5400, 5450, 2, 3e38f},
       {"PRICE/EARN", inf, 5400, 5450, 0.5, inf}, {"PRICE/EARN", -inf, 5400, 5450, 0.5, -inf},
   };
   for (const auto& c : cases) {
-    const std::string b = block_of({entry("P/E", 7), entry(c.name, c.value)}, c.effective, {c.split, c.factor});
+    const std::string b =
+        block_of({entry("P/E", 7), entry(c.name, c.value)}, c.effective, {c.split, c.factor});
     put("ABC", b);
     const Read r = read_block("ABC");
     ASSERT_EQ(r.rc, 0) << c.name;
@@ -175,14 +183,16 @@ TEST_F(FundBlockFile, TwentyFiveFieldsStoreTwentyFour) {
   start_block.replace(503, 6, split.data(), 6);
   put("ABC", start_block);
   FundFieldList fields;
-  for (int i = 1; i <= 25; ++i) fields.push_back(field(std::string(i < 10 ? "F0" : "F") + std::to_string(i), i, 'Y', 0, i));
+  for (int i = 1; i <= 25; ++i) fields.push_back(field(numbered(i), i, 'Y', 0, static_cast<float>(i)));
   fund_block_new_run();
   // Twice from an empty list, then merged into the 24 read back.
   for (int pass = 0; pass < 3; ++pass) {
     Read r = read_block("ABC", 1);
     ASSERT_EQ(r.rc, 0);
-    if (pass < 2) r.entries.clear();
-    else ASSERT_EQ(r.entries.size(), 24u);
+    if (pass < 2)
+      r.entries.clear();
+    else
+      ASSERT_EQ(r.entries.size(), 24u);
     fund_write_block(0, "ABC", 0, 0, r.entries, fields, 5400, r.handle, 1, r.split_date, r.factor);
     EXPECT_EQ(r.handle, -1);
     const std::string b = block2("ABC");
@@ -190,7 +200,7 @@ TEST_F(FundBlockFile, TwentyFiveFieldsStoreTwentyFour) {
     EXPECT_EQ(hex(b.substr(0, 4)), "18 00 18 15") << pass;
     for (int i = 0; i < 24; ++i) {
       const int at = 4 + 20 * i;
-      const std::string name = std::string(i < 9 ? "F0" : "F") + std::to_string(i + 1);
+      const std::string name = numbered(i + 1);
       EXPECT_EQ(b.substr(at, 12), name + std::string(12 - name.size(), '\0')) << pass << " " << i;
       float value;
       std::memcpy(&value, b.data() + at + 12, 4);
@@ -234,8 +244,8 @@ TEST_F(FundBlockFile, MergeKeepsTheFieldListsOrderAndRanks) {
 
   // From an empty list only the fields with a column and a value.
   put("ABC", std::string(512, '\0'));
-  FundFieldList scanned = {field("A", 4, 'Y', 0, 1), field("B", 3, 'Y', -1, 2), field("C", 2, 'Y', 2, kFundNoValue),
-                           field("D", 1, 'Y', 1, 3)};
+  FundFieldList scanned = {field("A", 4, 'Y', 0, 1), field("B", 3, 'Y', -1, 2),
+                           field("C", 2, 'Y', 2, kFundNoValue), field("D", 1, 'Y', 1, 3)};
   FundEntryList empty;
   int handle = -1;
   fund_write_block(0, "ABC", 0, 0, empty, scanned, 5400, handle, 0, 0, 0);
@@ -294,7 +304,8 @@ TEST_F(FundBlockFile, FilesTouchedAndRefused) {
     const char* ticker;
     int keep_open;
     int rc;
-  } reads[] = {{"NONE", 0, -2}, {"NONE", 1, -2}, {"../BIG", 0, -2}, {"B*", 0, -2}, {"SHORT", 0, -1}, {"SHORT", 1, -1}};
+  } reads[] = {{"NONE", 0, -2}, {"NONE", 1, -2},  {"../BIG", 0, -2},
+               {"B*", 0, -2},   {"SHORT", 0, -1}, {"SHORT", 1, -1}};
   for (const auto& c : reads) {
     start();
     const Read r = read_block(c.ticker, c.keep_open);
@@ -312,8 +323,8 @@ TEST_F(FundBlockFile, FilesTouchedAndRefused) {
   }
   handle = -1;
   fund_write_block(2, "BIG", 2, 0, two, {}, 5400, handle, 1, 0, 0);
-  EXPECT_EQ(log_lines(), (Lines{"NONE - cannot open file", "../BIG - cannot open file", "A/B - cannot open file",
-                                "BIG  file is supposed to be open"}));
+  EXPECT_EQ(log_lines(), (Lines{"NONE - cannot open file", "../BIG - cannot open file",
+                                "A/B - cannot open file", "BIG  file is supposed to be open"}));
   EXPECT_FALSE(std::filesystem::exists("T/NONE.DTA"));
   EXPECT_FALSE(std::filesystem::exists("BIG.DTA"));
   EXPECT_EQ(read_file("T/BIG.DTA"), after);

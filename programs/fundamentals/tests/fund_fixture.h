@@ -36,6 +36,30 @@ inline std::string page_text(const std::vector<uint8_t>& page, int row, int colu
   return text_at(page, row, column, n);
 }
 
+// A master list record of a stock: its name, type, status and format 'D'.
+inline TickerListRecord listed_stock(const std::string& ticker, char type, char status) {
+  TickerListRecord r{};
+  std::strncpy(r.ticker, ticker.c_str(), 8);
+  std::strncpy(r.name, (ticker + " Corp").c_str(), 35);
+  r.type[0] = type;
+  r.status[0] = status;
+  r.price_format[0] = 'D';
+  return r;
+}
+
+// A group file of the type and status with the member slots.
+inline std::string group_image(const std::string& symbol, char type, char status,
+                               const std::vector<std::string>& members) {
+  std::string image(5 * 512, '\0');
+  image.replace(0, symbol.size(), symbol);
+  image[40] = type;
+  image[41] = status;
+  image.replace(42, 5, "ZGRPZ");
+  for (size_t i = 0; i < members.size(); ++i)
+    image.replace(90 + 8 * i, std::min<size_t>(8, members[i].size()), members[i]);
+  return image;
+}
+
 struct FundTest : ::testing::Test {
   TempDir dir;
   std::string home = std::filesystem::current_path();
@@ -102,12 +126,7 @@ struct FundTest : ::testing::Test {
   }
   // A master list record (and, unless `no_file`, its price file).
   void list_stock(const std::string& ticker, char type = 'S', char status = 'A', bool no_file = false) {
-    TickerListRecord r{};
-    std::strncpy(r.ticker, ticker.c_str(), 8);
-    std::strncpy(r.name, (ticker + " Corp").c_str(), 35);
-    r.type[0] = type;
-    r.status[0] = status;
-    r.price_format[0] = 'D';
+    TickerListRecord r = listed_stock(ticker, type, status);
     char key[KF_TEXT_SIZE] = {};
     std::strncpy(key, ticker.c_str(), 8);
     ASSERT_GT(ml_call(kFundListSlot, 0, 'S', key, r), 0);
@@ -119,13 +138,7 @@ struct FundTest : ::testing::Test {
   // A group file of the type and status with the member slots.
   void write_group(const std::string& symbol, char type, char status,
                    const std::vector<std::string>& members) {
-    std::string image(5 * 512, '\0');
-    image.replace(0, symbol.size(), symbol);
-    image[40] = type;
-    image[41] = status;
-    image.replace(42, 5, "ZGRPZ");
-    for (size_t i = 0; i < members.size(); ++i) image.replace(90 + 8 * i, std::min<size_t>(8, members[i].size()), members[i]);
-    write_file("G/" + symbol + ".IDD", image);
+    write_file("G/" + symbol + ".IDD", group_image(symbol, type, status, members));
   }
 
   // The error log of the directory (the working directory unless given).

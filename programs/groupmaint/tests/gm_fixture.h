@@ -45,17 +45,7 @@ inline std::vector<DayNumber> trading_days(DayNumber last, int n) {
 }
 
 // n screen cells of a logged row (UTF-8) from a column; blanks past its end.
-inline std::string cells(const std::string& row, int column, int n) {
-  std::string out;
-  int cell = -1;
-  for (size_t i = 0; i < row.size(); ++i) {
-    if ((static_cast<uint8_t>(row[i]) & 0xC0) != 0x80) ++cell;
-    if (cell >= column + n) break;
-    if (cell >= column) out += row[i];
-  }
-  for (int c = std::max(cell + 1, column); c < column + n; ++c) out += ' ';
-  return out;
-}
+inline std::string cells(const std::string& row, int column, int n) { return row_cells(row, column, n); }
 
 struct Workdir : ::testing::Test {
   TempDir dir;

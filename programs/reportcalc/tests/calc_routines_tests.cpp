@@ -45,17 +45,11 @@ TEST(CalcTexts, HundredthsCarryAndSignals) {
   EXPECT_STREQ(rpt_signal_text(0, 2), "DOWN");
 }
 
-TEST(CalcTexts, FundamentalCodeAndCopy) {
+TEST(CalcTexts, FundamentalCode) {
   EXPECT_EQ(rpt_fundamental_code("AB123"), "123AB");
   EXPECT_EQ(rpt_fundamental_code("123"), "123");
   EXPECT_EQ(rpt_fundamental_code("SP"), "SP");
   EXPECT_EQ(rpt_fundamental_code("AB12C"), "AB12C");
-  char out[4];
-  EXPECT_EQ(txt_copy_from_position("ABCDEF", out, 1, 4), 3);
-  EXPECT_STREQ(out, "BCD");
-  EXPECT_EQ(txt_copy_from_position("AB", out, -1, 4), -1);
-  EXPECT_EQ(txt_copy_from_position("AB", out, 0, 0), -2);
-  EXPECT_EQ(txt_copy_from_position("AB", out, 3, 4), -3);
 }
 
 TEST(CalcVolatility, ReturnPeriodsAndZeroClose) {
