@@ -121,6 +121,7 @@ TEST_F(Program, SplitScreenDatesAndRefusals) {
       {"\"TRL\" ENTER \"010190\" ESC ESC", "Date Not Accepted"},
       {"\"TRL\" ENTER \"040395\" ESC ESC", "Date Not Accepted"},
       {"\"TRL\" ENTER \"031595\" \"0\" ENTER ESC ESC", "Number Not Accepted"},
+      {"\"TRL\" ENTER \"031595\" \"-1\" ENTER ESC ESC", "Number Not Accepted"},
       {"\"TRL\" ENTER \"031595\" \"0.0001\" ENTER ESC ESC", "Number Not Accepted"},
       {"\"TRL\" ENTER \"031595\" \"2\" ENTER N ESC", "Do you want to continue the stock split Y/N?"},
   };
