@@ -161,7 +161,7 @@ std::string find_in_dir(const std::string& dir, std::string_view name, bool conf
 void split_host(const std::string& host_path, std::string& dir, std::string& name) {
   const size_t slash = host_path.find_last_of('/');
   if (slash == std::string::npos) {
-    dir = ".";
+    dir.assign(1, '.');
     name = host_path;
   } else {
     dir = host_path.substr(0, slash == 0 ? 1 : slash);

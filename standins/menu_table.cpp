@@ -48,6 +48,8 @@ const MenuFunction kMenuFunctions[] = {
     {"QRMMOD4A.EXE", 1713, "Fundamental Parameters"},
     {"QRMMOD4A.EXE", 1714, "Fundamental Fields"},
     {"QRMMOD4A.EXE", 1716, "Clear Fundamental Data"},
+    {"QRMMODBC.EXE", 1715, "Process Scan File"},
+    {"QRMMODBC.EXE", 1717, "Rerank Fundamental Telephone Data"},
 };
 
 const int kMenuFunctionCount = sizeof kMenuFunctions / sizeof kMenuFunctions[0];

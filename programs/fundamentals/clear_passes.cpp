@@ -38,22 +38,6 @@ int close_slot(int slot) {
   return kf_call(slot, 0, 'C', none, 0, nullptr, nullptr, nullptr, 0);
 }
 
-// Opens <directory><name> in the slot when both its files exist.
-bool open_list(int slot, int directory, const char* list) {
-  std::string name = list;
-  if (kf_files_exist(prm_directory(directory), name) != 0 || name.size() >= KF_TEXT_SIZE) return false;
-  char path[KF_TEXT_SIZE] = {};
-  std::memcpy(path, name.data(), name.size());
-  return kf_call(slot, 0, 'O', path, 0, nullptr, nullptr, nullptr, 0) == 0;
-}
-
-// The record of the ticker from the master list: false when not listed.
-bool get_listed(std::string_view ticker, TickerListRecord& r) {
-  char key[KF_TEXT_SIZE] = {};
-  std::memcpy(key, ticker.data(), std::min<size_t>(ticker.size(), KF_MAX_KEY));
-  return ml_call(kFundListSlot, 0, 'G', key, r) > 0;
-}
-
 bool active_stock(const TickerListRecord& r) { return r.type[0] == 'S' && r.status[0] == 'A'; }
 
 // The named group or sector of each side, then every one of the kind for
@@ -83,7 +67,7 @@ int fund_clear_request(const FundClearRequest& q, std::string_view scan_path, ch
     msg_show(32);
     return 0;
   }
-  if (!open_list(kFundListSlot, DIR_TICKER, "TICLIST")) {
+  if (!fund_open_list(kFundListSlot, DIR_TICKER, "TICLIST")) {
     msg_show(34);
     return -3;
   }
@@ -178,7 +162,7 @@ int fund_clear_group_members(std::string_view symbol, int tickers, char fund_let
       show_ticker(member);
       if (member_letter(fund_letter) && fund_clear_block(member, 1) != 1) result = -3;
       TickerListRecord r{};
-      if (member_letter(codes_letter) && get_listed(member, r) && active_stock(r)) fund_clear_report_code(r);
+      if (member_letter(codes_letter) && fund_get_listed(member, r) && active_stock(r)) fund_clear_report_code(r);
     } else if (!seen.count(member)) {
       PriceFile file;
       std::memcpy(file.ticker, member.data(), std::min(member.size(), sizeof file.ticker - 1));
@@ -200,7 +184,7 @@ int fund_clear_group_members(std::string_view symbol, int tickers, char fund_let
 }
 
 int fund_clear_list_groups(int groups, char fund_letter, char codes_letter) {
-  if (!open_list(kGroupListSlot, DIR_GROUP, "GRPLIST")) {
+  if (!fund_open_list(kGroupListSlot, DIR_GROUP, "GRPLIST")) {
     msg_show(38);
     return 1;
   }

@@ -57,7 +57,7 @@ void set_from_field(FundamentalEntry& e, const FundField& f) {
   e.rank_order = ' ';
 }
 
-bool has_value(const FundField& f) { return f.scan_column >= 0 && f.current_value != kFundNoValue; }
+bool has_value(const FundField& f) { return f.scan_column >= 0 && f.has_value; }
 
 std::string stock_path(std::string_view ticker) {
   return px_file_name(prm_directory(DIR_TICKER), ticker, ".DTA");
@@ -146,8 +146,18 @@ void fund_block_encode(const FundamentalsBlock& b, std::span<uint8_t> out) {
   blk_put_u16(out, kFundRatingOffset + 1, b.rating);
 }
 
-int fund_read_block(std::string_view ticker, FundEntryList& entries, DayNumber& effective_date, int& handle,
-                    int keep_open, DayNumber& split_date, double& split_factor) {
+void fund_split_adjust(FundEntryList& entries, DayNumber effective_date, DayNumber split_date, double split_factor) {
+  if (entries.empty() || split_date <= 0 || !(split_factor > 0.0) || effective_date >= split_date) return;
+  for (FundamentalEntry& e : entries) {
+    if (!per_share(e.field_name()) || !std::isfinite(e.value)) continue;
+    const double adjusted = e.value * split_factor;
+    // Out of single range the cast is undefined: the value stays.
+    if (std::fabs(adjusted) <= std::numeric_limits<float>::max()) e.value = static_cast<float>(adjusted);
+  }
+}
+
+int fund_read_block(std::string_view ticker, FundEntryList& entries, DayNumber& effective_date,
+                    int& handle, int keep_open, DayNumber& split_date, double& split_factor, int adjust) {
   entries.clear();
   handle = -1;
   if (!px_ticker_is_valid(ticker)) return -2;
@@ -166,14 +176,7 @@ int fund_read_block(std::string_view ticker, FundEntryList& entries, DayNumber& 
   split_date = b.split.date;
   split_factor = b.split.factor;
   entries = std::move(b.entries);
-  if (!entries.empty() && split_date > 0 && split_factor > 0.0 && effective_date < split_date) {
-    for (FundamentalEntry& e : entries) {
-      if (!per_share(e.field_name()) || !std::isfinite(e.value)) continue;
-      const double adjusted = e.value * split_factor;
-      // Out of single range the cast is undefined: the value stays.
-      if (std::fabs(adjusted) <= std::numeric_limits<float>::max()) e.value = static_cast<float>(adjusted);
-    }
-  }
+  if (adjust) fund_split_adjust(entries, effective_date, split_date, split_factor);
   if (keep_open)
     handle = fd;
   else

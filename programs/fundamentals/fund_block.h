@@ -95,9 +95,14 @@ void fund_block_encode(const FundamentalsBlock& block, std::span<uint8_t> out);
 // keep_open 0 opens read-only and closes (handle -1); 1 opens read-write
 // and hands the handle on for fund_write_block. 0 read; -1 block 2 is not
 // whole (closed, handle -1); -2 the file does not open (no dialog when it
-// is missing or the ticker cannot name a file).
-int fund_read_block(std::string_view ticker, FundEntryList& entries, DayNumber& effective_date, int& handle,
-                    int keep_open, DayNumber& split_date, double& split_factor);
+// is missing or the ticker cannot name a file). With `adjust` 0 the values
+// come as stored: what is written back must not be the adjusted values,
+// which the next read would adjust again.
+int fund_read_block(std::string_view ticker, FundEntryList& entries, DayNumber& effective_date,
+                    int& handle, int keep_open, DayNumber& split_date, double& split_factor, int adjust = 1);
+
+// The reader's split adjustment of the four per-share values.
+void fund_split_adjust(FundEntryList& entries, DayNumber effective_date, DayNumber split_date, double split_factor);
 
 // Stores block 2 of an existing <ticker>.DTA. Mode 0 merges the fields'
 // current values into the list (a new list when it is empty), 2 stores the

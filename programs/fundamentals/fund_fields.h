@@ -38,16 +38,16 @@ struct FundFieldRecord {
   uint8_t bytes[kFundFieldBytes] = {};
 };
 
-// A field's current value in a run when there is none.
-constexpr float kFundNoValue = -1e10f;
-
 struct FundField {
   FundFieldRecord record;
   char description[12] = {};
   // Working values of a run, never stored: the field's column in the scan
-  // file (-1 not in it) and the value read for the current stock.
+  // file (-1 not in it), its line in a ProSearch stock block (-1 none) and
+  // the value read for the current stock, if any (every float is a value).
   int scan_column = -1;
-  float current_value = kFundNoValue;
+  int scan_line = -1;
+  bool has_value = false;
+  float current_value = 0;
 };
 
 // In display order.

@@ -32,11 +32,12 @@ void fund_prompt(std::string_view text) {
   scr_write_at(24, column, prompt_fg(), prompt_bg(), text.substr(0, 80));
 }
 
-void fund_window_open(FundWindow& w, int left, int top, int right, int bottom, std::string_view title) {
+void fund_window_open(FundWindow& w, int left, int top, int right, int bottom, std::string_view title,
+                      int style) {
   w = FundWindow{left, top, right, bottom, nullptr};
   w.saved = static_cast<uint8_t*>(mem_alloc(scr_rect_bytes(top, left, bottom, right)));
   scr_save_rect(top, left, bottom, right, w.saved);
-  scr_open_window(left, top, right, bottom, 3, frame_fg(), frame_bg(), frame_fg(), title);
+  scr_open_window(left, top, right, bottom, style, frame_fg(), frame_bg(), frame_fg(), title);
 }
 
 void fund_window_close(FundWindow& w) {

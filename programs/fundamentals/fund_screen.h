@@ -22,12 +22,14 @@ void fund_blank_to_frame(int row, int column);
 // Row 24 blanked and the text centred on it.
 void fund_prompt(std::string_view text);
 
-// A framed window (style 3) whose covered area is saved and restored.
+// A framed window (style 3 unless given) whose covered area is saved and
+// restored.
 struct FundWindow {
   int left = 0, top = 0, right = 0, bottom = 0;
   uint8_t* saved = nullptr;
 };
-void fund_window_open(FundWindow& w, int left, int top, int right, int bottom, std::string_view title);
+void fund_window_open(FundWindow& w, int left, int top, int right, int bottom, std::string_view title,
+                      int style = 3);
 void fund_window_close(FundWindow& w);
 
 // Edits the field (value from `initial`) again while the editor ends with

@@ -18,11 +18,11 @@ int fund_scan_name_is_valid(std::string_view name) {
   return dot >= 1 && dot <= 8 && ext.size() <= 3 && ext.find('.') == std::string_view::npos ? 1 : 0;
 }
 
-int fund_complete_scan_name(std::string& name, char service, std::string_view scan_path) {
+int fund_complete_scan_name(std::string& name, char service, std::string_view scan_path, int quiet) {
   const std::string extension = service == '@' ? ".DAT" : ".TXT";
   if (name.find('.') == std::string::npos) {
     if (!fund_scan_name_is_valid(name)) {
-      msg_show(31);
+      if (!quiet) msg_show(31);
       return 0;
     }
     name += extension;
@@ -31,7 +31,7 @@ int fund_complete_scan_name(std::string& name, char service, std::string_view sc
     return 0;
   }
   if (!fund_scan_name_is_valid(name) || !sys_file_exists(std::string(scan_path) + name)) {
-    msg_show(31);
+    if (!quiet) msg_show(31);
     return 0;
   }
   return 1;

@@ -14,8 +14,9 @@ int fund_scan_name_is_valid(std::string_view name);
 // A typed scan file name completed as the scan file dialogs do: without a
 // '.', ".DAT" (service '@') or ".TXT" is appended; with one it must end in
 // that extension (else 0, no message). 1 when the file exists in the scan
-// path; else 0 after message 31. The name keeps what was appended.
-int fund_complete_scan_name(std::string& name, char service, std::string_view scan_path);
+// path; else 0 after message 31 (none when quiet). The name keeps what
+// was appended.
+int fund_complete_scan_name(std::string& name, char service, std::string_view scan_path, int quiet = 0);
 
 // The first line of FS_FILE.TXT without its end (at most 12 characters;
 // a name that fails the check above reads as empty). 0, or -1 when the file

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 #include <string>
@@ -131,4 +132,18 @@ void fund_clear_report_code(TickerListRecord& r) {
   std::memcpy(key, r.ticker, strnlen(r.ticker, sizeof r.ticker));
   ml_call(kFundListSlot, 0, 'S', key, r);
   px_update_stock_header(fund_record_header_texts(r));
+}
+
+bool fund_open_list(int slot, int directory, const char* list) {
+  std::string name = list;
+  if (kf_files_exist(prm_directory(directory), name) != 0 || name.size() >= KF_TEXT_SIZE) return false;
+  char path[KF_TEXT_SIZE] = {};
+  std::memcpy(path, name.data(), name.size());
+  return kf_call(slot, 0, 'O', path, 0, nullptr, nullptr, nullptr, 0) == 0;
+}
+
+bool fund_get_listed(std::string_view ticker, TickerListRecord& r) {
+  char key[KF_TEXT_SIZE] = {};
+  std::memcpy(key, ticker.data(), std::min<size_t>(ticker.size(), KF_MAX_KEY));
+  return ml_call(kFundListSlot, 0, 'G', key, r) > 0;
 }

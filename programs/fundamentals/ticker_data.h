@@ -31,3 +31,9 @@ HeaderFieldTexts fund_record_header_texts(const TickerListRecord& record);
 // Empties the record's user report code, stores it in the master list
 // (slot 0, by its ticker) and rewrites its stock header texts.
 void fund_clear_report_code(TickerListRecord& record);
+
+// Opens the keyed list <directory><list> (both files must exist) in the
+// slot: false when it is missing or does not open.
+bool fund_open_list(int slot, int directory, const char* list);
+// The ticker's master list record (slot 0): false when not listed.
+bool fund_get_listed(std::string_view ticker, TickerListRecord& record);

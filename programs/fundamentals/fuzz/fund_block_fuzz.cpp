@@ -26,6 +26,7 @@ FundFieldList field_list() {
     f.record.display_order = static_cast<int16_t>(i == 3 ? 0 : i + 1);
     f.record.rank_flag = i % 2 ? 'Y' : 'N';
     f.scan_column = i == 4 ? -1 : i;
+    f.has_value = true;
     f.current_value = static_cast<float>(i) * 1.5f;
     list.push_back(f);
   }

@@ -285,7 +285,7 @@ TEST_F(FieldsEditor, LoadDialog) {
 TEST_F(FieldsEditor, ScrollingAndMessages) {
   params('D');
   Lines many;
-  for (int i = 0; i < 20; ++i) many.push_back("F" + std::to_string(i));
+  for (int i = 0; i < 20; ++i) many.push_back(numbered("F", i));
   write_list(many);
   run("DOWN DOWN CTRL-END CTRL-HOME PGDN ESC");
   ASSERT_GE(g_pages.size(), 6u);

@@ -1,5 +1,6 @@
 // The fundamentals block: its split record, the reader's limits and split
 // adjustment, the writer's merge and modes, and the files it touches.
+#include <optional>
 #include <cmath>
 #include <limits>
 
@@ -52,13 +53,14 @@ std::string numbered(int i) {
 }
 
 FundField field(const std::string& name, int order, char rank_flag = 'Y', int column = -1,
-                float value = kFundNoValue) {
+                std::optional<float> value = std::nullopt) {
   FundField f;
   std::memcpy(f.record.name, name.data(), std::min<size_t>(name.size(), 10));
   f.record.display_order = static_cast<int16_t>(order);
   f.record.rank_flag = rank_flag;
   f.scan_column = column;
-  f.current_value = value;
+  f.has_value = value.has_value();
+  f.current_value = value.value_or(0);
   return f;
 }
 
@@ -244,8 +246,8 @@ TEST_F(FundBlockFile, MergeKeepsTheFieldListsOrderAndRanks) {
 
   // From an empty list only the fields with a column and a value.
   put("ABC", std::string(512, '\0'));
-  FundFieldList scanned = {field("A", 4, 'Y', 0, 1), field("B", 3, 'Y', -1, 2),
-                           field("C", 2, 'Y', 2, kFundNoValue), field("D", 1, 'Y', 1, 3)};
+  FundFieldList scanned = {field("A", 4, 'Y', 0, 1), field("B", 3, 'Y', -1, 2), field("C", 2, 'Y', 2, std::nullopt),
+                           field("D", 1, 'Y', 1, 3)};
   FundEntryList empty;
   int handle = -1;
   fund_write_block(0, "ABC", 0, 0, empty, scanned, 5400, handle, 0, 0, 0);

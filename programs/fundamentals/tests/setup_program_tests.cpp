@@ -131,6 +131,7 @@ TEST_F(SetupProgram, GeneratedBlockMergedAndStored) {
     ASSERT_EQ(entries.size(), 4u);
     // The first field gets a new value; the others keep theirs.
     fields[0].scan_column = 0;
+    fields[0].has_value = true;
     fields[0].current_value = 42.5f;
     fund_write_block(0, ticker, 0, 0, entries, fields, effective, handle, 1, split_date, factor);
     EXPECT_EQ(handle, -1);

@@ -169,7 +169,7 @@ struct FundReportModule : TableTestEnv {
 
 std::vector<Fund> numbered(int n) {
   std::vector<Fund> funds;
-  for (int i = 0; i < n; ++i) funds.push_back({"F" + std::to_string(100 + i), 50.0 - i});
+  for (int i = 0; i < n; ++i) funds.push_back({::numbered("F", 100 + i), 50.0 - i});
   return funds;
 }
 

@@ -9,19 +9,20 @@ namespace {
 
 using CrossoverPages = StockReportsEnv;
 
-std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+// The prefix and a two-digit number ("S07").
+std::string two(const std::string& prefix, int n) { return numbered(n < 10 ? prefix + "0" : prefix, n); }
 
 // Short-term marks S00..S39 (trend scores falling from 90), long-term L0..L2,
 // records without a mark and one "Y" mark with the highest scores.
 std::vector<StockFieldTexts> crossover_records() {
   std::vector<StockFieldTexts> records;
   for (int i = 0; i < 40; ++i)
-    records.push_back({{"TICKER", "S" + two(i)}, {"MV_ST", "X"}, {"TS", std::to_string(90 - i)},
+    records.push_back({{"TICKER", two("S", i)}, {"MV_ST", "X"}, {"TS", std::to_string(90 - i)},
                        {"DTS", i == 0 ? "-3.5" : "1"}, {"XO_STDIR", i % 2 ? "" : "U"}});
   for (int i = 0; i < 3; ++i)
-    records.push_back({{"TICKER", "L" + std::to_string(i)}, {"MV_LT", "X"},
+    records.push_back({{"TICKER", numbered("L", i)}, {"MV_LT", "X"},
                        {"TS", std::to_string(50 - 10 * i)}});
-  for (int i = 0; i < 5; ++i) records.push_back({{"TICKER", "N" + std::to_string(i)}, {"TS", "99"}});
+  for (int i = 0; i < 5; ++i) records.push_back({{"TICKER", numbered("N", i)}, {"TS", "99"}});
   records.push_back({{"TICKER", "YMARK"}, {"MV_ST", "Y"}, {"MV_LT", "Y"}, {"TS", "99"}});
   return records;
 }
@@ -38,7 +39,7 @@ std::vector<std::string> tickers_on(const Snapshot& s, int top) {
 
 std::vector<std::string> named(const char* prefix, int from, int to) {
   std::vector<std::string> out;
-  for (int i = from; i < to; ++i) out.push_back(prefix + (prefix[0] == 'S' ? two(i) : std::to_string(i)));
+  for (int i = from; i < to; ++i) out.push_back(prefix[0] == 'S' ? two(prefix, i) : numbered(prefix, i));
   return out;
 }
 
@@ -121,7 +122,7 @@ TEST_F(CrossoverPages, SectionsOnPaperEachAfterTheFirstOnANewPage) {
   EXPECT_EQ(pages[1][9], std::string(26, ' ') + "(No ticker meets criteria.)" + std::string(26, ' '));
   ASSERT_EQ(pages[2].size(), 6u + 2 + 3);
   EXPECT_NE(pages[2][6].find("Long Term Crossover"), std::string::npos);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(pages[2][8 + i].substr(5, 3), "L" + std::to_string(i) + " ");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(pages[2][8 + i].substr(5, 3), numbered("L", i) + " ");
 
   // Weekly: the sub-title as the report has it, the heading in weeks.
   write_set(1, crossover_records());
@@ -204,7 +205,7 @@ TEST_F(CrossoverPages, StatusListOfOneAndTwoPages) {
     SCOPED_TRACE(marked);
     std::vector<StockFieldTexts> records = {{{"TICKER", "NONE"}, {"TS", "99"}}};
     for (int i = 0; i < marked; ++i)
-      records.push_back({{"TICKER", "T" + two(i)}, {"MV_STAT", "X"}, {"TS", std::to_string(80 - i)}});
+      records.push_back({{"TICKER", two("T", i)}, {"MV_STAT", "X"}, {"TS", std::to_string(80 - i)}});
     write_set(0, records);
     const RunResult r = run({"T", "20"}, "PGDN PGDN ESC");
     const std::vector<Snapshot> shots = waits(r);
