@@ -11,6 +11,12 @@ if(ORV_SANITIZE)
   add_link_options(${ORV_SAN_FLAGS})
 endif()
 
+if(ORV_TSAN)
+  set(ORV_TSAN_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+  add_compile_options(${ORV_TSAN_FLAGS})
+  add_link_options(${ORV_TSAN_FLAGS})
+endif()
+
 if(ORV_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "ORV_FUZZ needs clang")

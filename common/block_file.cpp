@@ -6,6 +6,7 @@
 
 #include "common/file_error.h"
 #include "platform/files.h"
+#include "platform/workers.h"
 
 namespace {
 
@@ -51,6 +52,11 @@ int16_t blk_read_record(int handle, int16_t record, int size, uint8_t* buffer) {
 
 int16_t blk_write_record(int handle, int16_t record, int size, const uint8_t* buffer) {
   errno = 0;
+  // A worker's computation writes nothing: the main thread does it in order.
+  if (plat_on_worker()) {
+    plat_hand_back();
+    return EACCES;
+  }
   if (int e = seek_record(handle, record, size)) {
     if (e == EBADF || e == EINVAL) ferr_show_dialog(FERR_SEEK, kAccessTitle);
     return done(static_cast<int16_t>(e));
@@ -91,6 +97,10 @@ void blk_append_line(std::string& out, int add_newline, std::string_view text) {
 }
 
 int16_t blk_write_line(int add_newline, std::FILE* stream, std::string_view text) {
+  if (plat_on_worker()) {
+    plat_hand_back();
+    return EACCES;
+  }
   std::string line;
   line.reserve(text.size() + 2);
   blk_append_line(line, add_newline, text);

@@ -132,7 +132,7 @@ bool free_form_reading(std::string_view text, long& serial) {
 }  // namespace
 
 const char* dt_serial_to_text(DayNumber d) {
-  static char buffer[16];
+  thread_local char buffer[16];
   int day, month, year;
   dt_date_of_serial(d, day, month, year);
   char* out = buffer;
@@ -155,7 +155,7 @@ const char* dt_serial_to_text(DayNumber d) {
 DayNumber dt_text_to_serial(std::string_view text) { return narrow(user_order_wide(text)); }
 
 const char* dt_serial_to_layout_text(int layout, DayNumber d) {
-  static char buffer[16];
+  thread_local char buffer[16];
   int day, month, year;
   dt_date_of_serial(d, day, month, year);
   const int yy = year % 100;

@@ -3,10 +3,15 @@
 
 #include "common/dos_services.h"
 #include "common/keyboard.h"
+#include "platform/workers.h"
 
 int16_t sys_batch_run = 0;
 
 int dlg_wait_key(int& kind, int16_t& code) {
+  if (plat_on_worker()) {
+    plat_hand_back();
+    return 0;
+  }
   if (!sys_batch_run) {
     kind = kbd_read_key(code);
     return 1;

@@ -279,7 +279,7 @@ void snd_error_beep() { snd_tone(500, 2); }
 
 const double* dt_elapsed(int sh, int sm, int ss, int shs, int eh, int em, int es, int ehs,
                          int& hours, int& minutes, int& seconds, int& hundredths) {
-  static double result;
+  thread_local double result;
   int h = ehs - shs, borrow = 0;
   if (h < 0) {
     h += 100;

@@ -9,6 +9,7 @@
 #include "common/date_texts.h"
 #include "common/file_error.h"
 #include "platform/files.h"
+#include "platform/workers.h"
 
 namespace {
 
@@ -62,6 +63,11 @@ const char* log_source_prefix(int source) {
 
 int log_append(int source, int ticker_flag, std::string_view ticker, DayNumber day,
                std::string_view message) {
+  // The log is written by the main thread alone, in list order.
+  if (plat_on_worker()) {
+    plat_hand_back();
+    return 0;
+  }
   const std::string prefix = log_source_prefix(source);
   std::string header = prefix;
   if (ticker_flag) header += printable(ticker) + " ";

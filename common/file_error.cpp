@@ -9,6 +9,7 @@
 #include "common/screen.h"
 #include "common/screen_colors.h"
 #include "platform/files.h"
+#include "platform/workers.h"
 
 namespace {
 
@@ -111,6 +112,8 @@ int16_t ferr_check_replace(int error, std::string_view path) {
 }
 
 void ferr_show_dialog(int error_class, std::string_view title) {
+  // Only the main thread shows a dialog, in its place in the order.
+  if (plat_on_worker()) return plat_hand_back();
   auto* saved = static_cast<uint8_t*>(mem_alloc(scr_rect_bytes(kTop, kLeft, kBottom, kRight)));
   scr_save_rect(kTop, kLeft, kBottom, kRight, saved);
   scr_open_window(kLeft, kTop, kRight, kBottom, 4, frame_fg(), frame_bg(), frame_fg(),

@@ -3,10 +3,13 @@
 
 #include <fcntl.h>
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 
 #include "common/block_file.h"
 #include "platform/files.h"
+#include "platform/workers.h"
 
 HolidayTable dt_holidays = {
     {"New Year's Day", "Presidents' Day", "Good Friday", "Memorial Day", "Independence Day",
@@ -51,13 +54,21 @@ struct CachedYear {
 constexpr int kCachedYears = 16;
 CachedYear cached_years[kCachedYears];
 int next_cached = 0;
+// The main thread changes the kept years under the lock; worker threads read
+// them under it, and hold a copy of one year until the generation moves.
+std::mutex g_years_mutex;
+std::atomic<unsigned> g_years_generation{0};
 
 void forget_years() {
+  std::lock_guard lock(g_years_mutex);
   for (CachedYear& c : cached_years) c.year = 0;
   next_cached = 0;
+  ++g_years_generation;
 }
 
 void remember_year(int year) {
+  std::lock_guard lock(g_years_mutex);
+  ++g_years_generation;
   for (CachedYear& c : cached_years)
     if (c.year == year) {
       c.table = dt_holidays;
@@ -65,6 +76,35 @@ void remember_year(int year) {
     }
   cached_years[next_cached] = {year, dt_holidays};
   next_cached = (next_cached + 1) % kCachedYears;
+}
+
+// A worker's trading-day test: only years the run has already kept, since
+// loading one may write the holiday file; any other hands the job back.
+struct WorkerYear {
+  unsigned generation = 0;
+  int year = 0;
+  DayNumber days[kHolidays] = {};
+};
+thread_local WorkerYear t_year;
+
+int worker_market_weekday(DayNumber d, int year, int weekday) {
+  const unsigned generation = g_years_generation.load();
+  if (t_year.year != year || t_year.generation != generation) {
+    std::lock_guard lock(g_years_mutex);
+    const CachedYear* kept = nullptr;
+    for (const CachedYear& c : cached_years)
+      if (c.year == year) kept = &c;
+    if (!kept) {
+      plat_hand_back();
+      return weekday;
+    }
+    t_year.year = year;
+    t_year.generation = generation;
+    std::memcpy(t_year.days, kept->table.days, sizeof t_year.days);
+  }
+  for (DayNumber holiday : t_year.days)
+    if (holiday != 0 && holiday == d) return 7;
+  return weekday;
 }
 
 bool recall_year(int year) {
@@ -147,8 +187,12 @@ int dt_save_holidays(int year) {
     if (plat_close(fd) != 0) ok = false;
   }
   // The kept copy follows the file: the year is read again next time.
-  for (CachedYear& c : cached_years)
-    if (c.year == year) c.year = 0;
+  {
+    std::lock_guard lock(g_years_mutex);
+    for (CachedYear& c : cached_years)
+      if (c.year == year) c.year = 0;
+    ++g_years_generation;
+  }
   if (!ok) {
     dt_clear_holidays();
     return 0;
@@ -175,6 +219,7 @@ int dt_market_weekday(DayNumber d) {
   dt_date_of_serial(d, day, month, year);
   const int weekday = dt_weekday(d);
   if (year < kHolidayFirstYear) return weekday;
+  if (plat_on_worker()) return worker_market_weekday(d, year, weekday);
   if (year != dt_holiday_year) {
     if (dt_holiday_year == 0) forget_years();
     if (!recall_year(year)) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 // Never returns null: an exhausted heap ends the program (fatal memory
 // screen). A set heap-check flag checks every live block afterwards.
@@ -29,6 +30,22 @@ const MemoryStats& mem_stats();
 long mem_outstanding();
 // Test seam: the nth allocation from now fails (0: none).
 void mem_test_fail_allocation(long n);
+
+// The allocations of a computation on a worker thread, counted apart and
+// added to the totals by the main thread when it takes the result, in the
+// order the one-thread run makes them, so the counts stay the same whatever
+// the threads do. A failed allocation hands the job back (plat_hand_back)
+// instead of ending the program: the main thread then does it again itself.
+struct MemoryTally {
+  long allocations = 0, frees = 0;
+  std::vector<bool> large;  // per allocation: a request the give-back counts at once
+};
+// From now on this thread counts into `tally` (nullptr: the totals again).
+void mem_tally_begin(MemoryTally* tally);
+// Adds a finished tally to the totals. False, adding nothing, when the
+// failure seam would have struck inside it: the main thread must then make
+// those allocations itself.
+bool mem_tally_merge(const MemoryTally& tally);
 
 // A zeroed object from the counting allocator, freed with the scope (the
 // large working arrays of the computations).

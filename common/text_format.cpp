@@ -150,7 +150,7 @@ int txt_int_to_text(char* output, int16_t value, int width) {
 }
 
 const double* txt_power(float base, int exponent) {
-  static double result;
+  thread_local double result;
   if (exponent < 0) {
     result = -1;
     return &result;

@@ -2,6 +2,7 @@
 // of the master ticker list, one row per day into ACCESS.DAT.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "common/dos_services.h"
 #include "common/error_log.h"
 #include "common/market_calendar.h"
+#include "common/memory.h"
 #include "common/screen.h"
 #include "common/screen_colors.h"
 #include "common/stop_confirm.h"
@@ -22,6 +24,7 @@
 #include "market/price_history.h"
 #include "market/ticker_name.h"
 #include "platform/files.h"
+#include "platform/workers.h"
 
 namespace {
 
@@ -103,19 +106,166 @@ bool access_file_exists() {
          !found.empty();
 }
 
-// Adds one stock's days with data to the window, newest first.
-void count_stock(std::vector<WindowDay>& window, DayNumber first, DayNumber stock_first) {
+// One stock's part of each window day, newest first: kCounted and the
+// conditions met on the days it has data.
+constexpr uint32_t kCounted = 1u << 31;
+using StockDays = std::vector<uint32_t>;
+
+void stock_days(const IndicatorWork& s, const std::vector<WindowDay>& window, DayNumber first,
+                DayNumber stock_first, StockDays& days) {
+  days.assign(window.size(), 0);
   int i = IND_SLOTS - 1;
-  for (WindowDay& w : window) {
-    if (w.day < first || w.day < stock_first) break;
-    while (i >= IND_FIRST_OUT && work.date[i] > w.day) --i;
+  for (size_t k = 0; k < window.size(); ++k) {
+    const DayNumber day = window[k].day;
+    if (day < first || day < stock_first) break;
+    while (i >= IND_FIRST_OUT && s.date[i] > day) --i;
     if (i < IND_FIRST_OUT) break;
-    if (work.date[i] != w.day || !(work.close[i] > 0)) continue;
-    ++w.counts.stocks;
-    const uint32_t bits = acc_conditions_at(work, i);
-    for (int c = 0; c < kAccessConditions; ++c)
-      if (bits & (1u << c)) ++w.counts.met[c];
+    if (s.date[i] != day || !(s.close[i] > 0)) continue;
+    days[k] = kCounted | acc_conditions_at(s, i);
   }
+}
+
+// Adds one stock's days to the window's counts.
+void count_stock(std::vector<WindowDay>& window, const StockDays& days) {
+  for (size_t k = 0; k < window.size(); ++k) {
+    if (!(days[k] & kCounted)) continue;
+    ++window[k].counts.stocks;
+    for (int c = 0; c < kAccessConditions; ++c)
+      if (days[k] & (1u << c)) ++window[k].counts.met[c];
+  }
+}
+
+// One record of the ticker list in a window, and what a worker loaded and
+// computed of it.
+struct StockItem {
+  TickerListRecord record{};
+  bool active = false;
+  int loaded = -1;
+  DayNumber previous_last = 0, first_day = 0, last_slot_day = 0;
+  StockDays days;
+  MemoryTally tally;
+};
+
+// What a window's list walk keeps from one record to the next.
+struct Walk {
+  DayNumber current = 0, first = 0, last = 0, saved_date = 0;
+  int ticker_row = 0, ticker_column = 0;
+  const IndicatorPeriods* periods = nullptr;
+  const std::vector<WindowDay>* days = nullptr;
+  DayNumber* complete = nullptr;
+  int listed = 0, processed = 0, current_count = 0;
+};
+
+void load_stock(const Walk& walk, HistoryLoad& load, IndicatorWork& s, StockItem& item) {
+  PriceFile price;
+  // At most 8 characters, always terminated.
+  const size_t length = strnlen(item.record.ticker, sizeof price.ticker - 1);
+  std::memcpy(price.ticker, item.record.ticker, length);
+  price.ticker[length] = '\0';
+  item.loaded = -1;
+  if (!px_ticker_is_valid(item.record.ticker)) return;
+  item.loaded = px_load_history_into(load, price, IND_SLOTS, 0, 1);
+  if (item.loaded != 0) return;
+  item.previous_last = price.previous_last_day;
+  item.first_day = price.first_day;
+  item.last_slot_day = load.series->date[IND_SLOTS - 1];
+  ind_take_history(s, *load.series);
+  acc_compute_indicators(s, *walk.periods);
+  stock_days(s, *walk.days, walk.first, item.first_day, item.days);
+}
+
+// The window's first day is the data date of every load; set while no
+// worker reads it, and left alone when it holds the day already.
+void set_data_date(DayNumber day) {
+  if (prm_params.data_date != day) prm_params.data_date = day;
+}
+
+// The main thread's part of a record, in list order: the ticker shown, then
+// (once loaded) its days counted and its last update noted.
+void show_stock(Walk& walk, const StockItem& item) {
+  ++walk.listed;
+  const std::string ticker = printable(item.record.ticker);
+  scr_blank_run(walk.ticker_row, walk.ticker_column, 8);
+  scr_write_at(walk.ticker_row, walk.ticker_column, text_fg(), text_bg(), ticker);
+}
+
+void take_loaded(Walk& walk, const StockItem& item, std::vector<WindowDay>& window) {
+  if (item.loaded != 0) return;
+  ++walk.processed;
+  const DayNumber u = item.previous_last;
+  DayNumber& complete = *walk.complete;
+  if (u < complete && u <= walk.last && u != 0) {
+    if (u + 10 < complete)
+      log_append(kLogAccess, 0, "", walk.saved_date,
+                 printable(item.record.ticker) + " has not been updated since " +
+                     dt_serial_to_text(u) + ".");
+    complete = u;
+  }
+  if (item.last_slot_day == walk.current) ++walk.current_count;
+  count_stock(window, item.days);
+}
+
+HistoryLoad g_load;
+
+bool active_stock(const TickerListRecord& r) { return r.status[0] == 'A' && r.type[0] == 'S'; }
+
+// A window's walk over the list on this thread alone: false when stopped.
+bool walk_here(Walk& walk, char* text, std::vector<WindowDay>& window) {
+  StockItem item;
+  int found = ml_call(kTickerListSlot, 0, 'F', text, item.record);
+  for (long guard = 0; found > 0 && guard < 1000000; ++guard) {
+    if (active_stock(item.record)) {
+      show_stock(walk, item);
+      set_data_date(window[0].day);
+      load_stock(walk, g_load, work, item);
+      take_loaded(walk, item, window);
+    }
+    if (msg_confirm_stop() == 1) return false;
+    found = ml_call(kTickerListSlot, 0, 'N', text, item.record);
+  }
+  return true;
+}
+
+// The working arrays of a worker thread.
+struct AccessSpace {
+  IndicatorSeries series;
+  HistoryLoad load;
+  IndicatorWork work;
+};
+
+// The same walk with the loads and indicators on the workers.
+bool walk_on_workers(Walk& walk, char* text, std::vector<WindowDay>& window, WorkerPool& pool,
+                     std::vector<std::unique_ptr<AccessSpace>>& spaces) {
+  set_data_date(window[0].day);
+  bool first = true, stopped = false;
+  long guard = 0;
+  plat_run_in_order<StockItem>(
+      pool, pool.threads() * 4,
+      [&](StockItem& item) {
+        if (guard++ >= 1000000) return false;
+        const int found = ml_call(kTickerListSlot, 0, first ? 'F' : 'N', text, item.record);
+        first = false;
+        item.active = found > 0 && active_stock(item.record);
+        return found > 0;
+      },
+      [&](StockItem& item, int worker) {
+        if (!item.active) return;
+        AccessSpace& s = *spaces[worker];
+        mem_tally_begin(&item.tally);
+        load_stock(walk, s.load, s.work, item);
+        mem_tally_begin(nullptr);
+      },
+      [&](StockItem& item, bool ran) {
+        if (item.active) {
+          show_stock(walk, item);
+          // A stock handed back is loaded again here, the one-thread way.
+          if (!ran || !mem_tally_merge(item.tally)) load_stock(walk, g_load, work, item);
+          take_loaded(walk, item, window);
+        }
+        stopped = msg_confirm_stop() == 1;
+        return !stopped;
+      });
+  return !stopped;
 }
 
 }  // namespace
@@ -157,6 +307,19 @@ int acc_compute_access_index(int mode, DayNumber current, DayNumber first, DayNu
   const long started = seconds_now();
   int windows_left = -1, windows_done = 0;
   long elapsed = 0;
+  // The workers, when there are more threads than this one; the arrays of
+  // each, with the market's arrays as loaded.
+  std::unique_ptr<WorkerPool> pool;
+  std::vector<std::unique_ptr<AccessSpace>> spaces;
+  if (const int threads = plat_worker_count(); threads > 1) {
+    for (int i = 0; i < threads; ++i) {
+      auto space = std::make_unique<AccessSpace>();
+      space->series = ind_series;
+      space->load.series = &space->series;
+      spaces.push_back(std::move(space));
+    }
+    pool = std::make_unique<WorkerPool>(threads);
+  }
 
   for (;;) {
     std::vector<WindowDay> window(kWindowDays);
@@ -166,43 +329,20 @@ int acc_compute_access_index(int mode, DayNumber current, DayNumber first, DayNu
       d = trading_before(d);
     }
 
-    int listed = 0, processed = 0, current_count = 0;
-    bool stopped = false;
-    TickerListRecord record{};
-    int found = ml_call(kTickerListSlot, 0, 'F', text, record);
-    for (long guard = 0; found > 0 && guard < 1000000; ++guard) {
-      if (record.status[0] == 'A' && record.type[0] == 'S') {
-        ++listed;
-        const std::string ticker = printable(record.ticker);
-        scr_blank_run(ticker_row, ticker_column, 8);
-        scr_write_at(ticker_row, ticker_column, text_fg(), text_bg(), ticker);
-        PriceFile price;
-        // At most 8 characters, always terminated.
-        const size_t length = strnlen(record.ticker, sizeof price.ticker - 1);
-        std::memcpy(price.ticker, record.ticker, length);
-        price.ticker[length] = '\0';
-        prm_params.data_date = window[0].day;
-        if (px_ticker_is_valid(record.ticker) && px_load_history(price, IND_SLOTS, 0, 1) == 0) {
-          ++processed;
-          const DayNumber u = price.previous_last_day;
-          if (u < complete && u <= last && u != 0) {
-            if (u + 10 < complete)
-              log_append(kLogAccess, 0, "", run.saved_date,
-                         ticker + " has not been updated since " + dt_serial_to_text(u) + ".");
-            complete = u;
-          }
-          if (ind_series.date[IND_SLOTS - 1] == current) ++current_count;
-          ind_take_history(work, ind_series);
-          acc_compute_indicators(work, periods);
-          count_stock(window, first, price.first_day);
-        }
-      }
-      if (msg_confirm_stop() == 1) {
-        stopped = true;
-        break;
-      }
-      found = ml_call(kTickerListSlot, 0, 'N', text, record);
-    }
+    Walk walk;
+    walk.current = current;
+    walk.first = first;
+    walk.last = last;
+    walk.saved_date = run.saved_date;
+    walk.ticker_row = ticker_row;
+    walk.ticker_column = ticker_column;
+    walk.periods = &periods;
+    walk.days = &window;
+    walk.complete = &complete;
+    const bool walked = pool ? walk_on_workers(walk, text, window, *pool, spaces)
+                             : walk_here(walk, text, window);
+    const int listed = walk.listed, processed = walk.processed, current_count = walk.current_count;
+    const bool stopped = !walked;
     if (stopped) return ACC_STOPPED;
 
     DayNumber f = 0, l = 0, c = 0;

@@ -6,13 +6,13 @@
 
 namespace {
 
-// Day-indexed outputs of one stock.
+// Day-indexed outputs of one stock, one set for each thread that computes.
 struct DaySeries {
   float macd_line[IND_DAYS], macd_signal[IND_DAYS], macd_histogram[IND_DAYS];
   float money_flow_ratio[IND_DAYS], obv_ratio[IND_DAYS], money_flow_index[IND_DAYS];
   float average21[IND_DAYS], average100[IND_DAYS], average200[IND_DAYS];
 };
-DaySeries day_series;
+thread_local DaySeries day_series;
 
 int first_with_data(const IndicatorWork& w) {
   for (int i = 0; i < IND_SLOTS; ++i)

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <span>
@@ -21,8 +22,11 @@
 
 namespace {
 
-BlockCache g_cache;
-uint32_t g_open_serial = 0;
+// px_read_day's block, one for each thread, held for the open it was read
+// from (descriptor numbers are reused).
+thread_local BlockCache g_cache;
+thread_local uint32_t g_cache_serial = 0;
+std::atomic<uint32_t> g_open_serial{0};
 
 void forget_block() { blk_forget_cached(g_cache); }
 
@@ -96,8 +100,10 @@ bool is_trading_day(int d) { return dt_market_weekday(static_cast<DayNumber>(d))
 }  // namespace
 
 uint32_t px_new_open_serial() {
-  if (++g_open_serial == 0) ++g_open_serial;
-  return g_open_serial;
+  uint32_t serial;
+  do serial = ++g_open_serial;
+  while (serial == 0);
+  return serial;
 }
 
 namespace {
@@ -265,6 +271,8 @@ int px_read_day(int reread, const PriceFile* file, DayNumber day, PriceDay& out)
   }
   DayPlace at;
   if (!place_of_day(*file, day, at)) return 0;
+  if (g_cache_serial != file->open_serial) forget_block();
+  g_cache_serial = file->open_serial;
   if (int rc = blk_read_cached(g_cache, file->fd, at.block, file->writable, reread)) return rc;
   decode_at(g_cache.buffer, at, *file, out);
   return 0;

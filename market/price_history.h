@@ -45,8 +45,8 @@ int px_open(PriceFile& file, int quiet, int lookup = PX_STOCK_FIRST);
 int px_open_stock_header(PriceFile& file, int quiet);
 int px_open_group_header(PriceFile& file, int quiet);
 
-// Reads day `day` of the file (block cache shared by all reads; `reread`
-// forces the block read). A null file forgets the cached block. 0, 1 for a
+// Reads day `day` of the file (one block held for the open file, a block for
+// each thread; `reread` forces the block read). A null file forgets it. 0, 1 for a
 // failed read, or the error code of the file's growth.
 int px_read_day(int reread, const PriceFile* file, DayNumber day, PriceDay& out);
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "common/memory.h"
 #include "testsupport/testsupport.h"
@@ -37,6 +39,50 @@ TEST(Memory, GiveBackPoints) {
   EXPECT_EQ(mem_stats().give_backs, before + 2);
   mem_free(mem_alloc_zeroed(1, 1025));
   EXPECT_EQ(mem_stats().give_backs, before + 3);
+}
+
+// A worker's allocations counted apart and added when its result is taken
+// give the totals of the same allocations made on the main thread.
+TEST(Memory, TallyOfAnotherThreadAddsTheSameTotals) {
+  auto allocations = [] {
+    std::vector<void*> blocks;
+    for (int i = 0; i < 60; ++i) blocks.push_back(mem_alloc(i % 9 == 0 ? 2000 : 8));
+    blocks.push_back(mem_alloc_zeroed(3, 700));
+    for (void* p : blocks) mem_free(p);
+  };
+  auto to_phase = [] {
+    while (mem_stats().allocations % 50 != 17) mem_free(mem_alloc(8));
+  };
+  const long outstanding = mem_outstanding();
+  to_phase();
+  MemoryStats before = mem_stats();
+  allocations();
+  const long direct_allocations = mem_stats().allocations - before.allocations;
+  const long direct_frees = mem_stats().frees - before.frees;
+  const long direct_give_backs = mem_stats().give_backs - before.give_backs;
+
+  to_phase();
+  before = mem_stats();
+  MemoryTally tally;
+  std::thread([&] {
+    mem_tally_begin(&tally);
+    allocations();
+    mem_tally_begin(nullptr);
+  }).join();
+  EXPECT_EQ(mem_stats().allocations, before.allocations);  // nothing counted yet
+  EXPECT_EQ(mem_stats().give_backs, before.give_backs);
+  // The failure seam striking inside the tally: not merged, the main thread
+  // makes those allocations itself.
+  mem_test_fail_allocation(direct_allocations);
+  EXPECT_FALSE(mem_tally_merge(tally));
+  EXPECT_EQ(mem_stats().allocations, before.allocations);
+  mem_test_fail_allocation(direct_allocations + 5);
+  EXPECT_TRUE(mem_tally_merge(tally));
+  mem_test_fail_allocation(0);
+  EXPECT_EQ(mem_stats().allocations - before.allocations, direct_allocations);
+  EXPECT_EQ(mem_stats().frees - before.frees, direct_frees);
+  EXPECT_EQ(mem_stats().give_backs - before.give_backs, direct_give_backs);
+  EXPECT_EQ(mem_outstanding(), outstanding);
 }
 
 TEST(Memory, HeapCheckSumsLiveBlocks) {

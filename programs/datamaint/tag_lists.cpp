@@ -7,19 +7,13 @@
 #include "market/params.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "programs/fundamentals/whole_file.h"
+#include "programs/fundamentals/tag_lists.h"
 
 namespace {
 
 bool regular_file(const std::string& dos_path) {
   std::error_code ec;
   return std::filesystem::is_regular_file(std::filesystem::symlink_status(plat_host_path(dos_path), ec));
-}
-
-int write_list_lines(const std::string& path, const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return fund_replace_file(path, text.data(), text.size());
 }
 
 }  // namespace
@@ -64,7 +58,7 @@ int dm_rename_in_tag_lists(std::string_view old_ticker, std::string_view new_tic
     std::vector<std::string> lines = dm_read_lines(f);
     std::fclose(f);
     if (!dm_rename_tag_lines(lines, old_ticker, new_ticker)) continue;
-    if (write_list_lines(path, lines) != 0) ++failed;
+    if (lst_write_lines(path, lines) != 0) ++failed;
   }
   return failed;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "analysis/close_series.h"
 #include "analysis/group_rules.h"
@@ -34,6 +35,7 @@
 #include "market/ticker_name.h"
 #include "platform/files.h"
 #include "platform/tables/tables.h"
+#include "platform/workers.h"
 #include "programs/groupreports/group_report_tables.h"
 
 namespace {
@@ -155,9 +157,15 @@ void rpt_show_group_progress(int weekly) {
   scr_write_at(2, 55, full_fg(), full_bg(), "ts    dts      er   num");
 }
 
-void rpt_count_member_signals(const std::string& member, const ReportCriteria& criteria,
-                              int weekly, int lookup, int& period_set, IndicatorPeriods& periods,
-                              MemberCounts& counts) {
+namespace {
+
+// The history loads of the main thread's pass.
+HistoryLoad g_main_load;
+
+// Counts one member through a history load and its series.
+void count_member(HistoryLoad& history, const std::string& member, const ReportCriteria& criteria,
+                  int weekly, int lookup, int& period_set, IndicatorPeriods& periods,
+                  MemberCounts& counts) {
   if (member.empty() || member.size() > kTickerMaxLength || !px_ticker_is_valid(member)) return;
   PriceFile file;
   std::memcpy(file.ticker, member.data(), member.size());
@@ -169,14 +177,15 @@ void rpt_count_member_signals(const std::string& member, const ReportCriteria& c
   if (status != 'A') return;
   PriceFile load;
   std::memcpy(load.ticker, member.data(), member.size());
-  if (px_load_history(load, kSeriesDays, weekly, 1, group ? PX_GROUP_ONLY : lookup) != 0)
+  if (px_load_history_into(history, load, kSeriesDays, weekly, 1,
+                           group ? PX_GROUP_ONLY : lookup) != 0)
     return;
   ++counts.count;
   use_period_set(!group ? 0 : type == 'S' ? 2 : 1, period_set, periods);
 
   MemObject<IndicatorWork> work;
   MemObject<StockRatingSeries> rating;
-  ind_take_history(*work, ind_series);
+  ind_take_history(*work, *history.series);
   ind_build_rating_series(*work, *rating, 0, IND_SLOTS, IND_DAYS, 1);
   float line[IND_DAYS], signal[IND_DAYS], hist[IND_DAYS], change[IND_DAYS];
   ind_macd(ind_ticker_period(periods, 1), ind_ticker_period(periods, 2),
@@ -206,6 +215,14 @@ void rpt_count_member_signals(const std::string& member, const ReportCriteria& c
       ++counts.down_rating;
     }
   }
+}
+
+}  // namespace
+
+void rpt_count_member_signals(const std::string& member, const ReportCriteria& criteria,
+                              int weekly, int lookup, int& period_set, IndicatorPeriods& periods,
+                              MemberCounts& counts) {
+  count_member(g_main_load, member, criteria, weekly, lookup, period_set, periods, counts);
 }
 
 int16_t rpt_compute_group_weights(int group_flag, const double* maxima, const double* minima) {
@@ -241,10 +258,269 @@ int16_t rpt_compute_group_weights(int group_flag, const double* maxima, const do
   return 0;
 }
 
+namespace {
+
+// What the pass keeps from one row to the next.
+struct GroupPass {
+  int weekly = 0;
+  const ReportCriteria* criteria = nullptr;
+  double *group_max = nullptr, *group_min = nullptr, *sector_max = nullptr, *sector_min = nullptr;
+  float market_closes[IND_SLOTS];
+  int breakout_steps = 0;
+  KindTotals totals[2];  // groups, sectors
+  DayNumber latest = kDayNumberMin;
+  bool any_row = false;
+  ProgressLines lines;
+};
+
+// The working arrays and periods of the thread that computes a row.
+struct GroupSpace {
+  IndicatorSeries* series = &ind_series;
+  HistoryLoad* load = &g_main_load;
+  IndicatorWork* work = nullptr;
+  GroupRatingSeries* ratings = nullptr;
+  StockRatingSeries* rating = nullptr;
+  IndicatorPeriods periods;
+  int period_set = kNoPeriodSet;
+};
+
+// A group's values computed from its loaded history.
+struct GroupValues {
+  double mac = 0, dmi = 0, va = 0, pvi = 0, rsr = 0;
+  float ts = 0, dts = 0;
+  std::string up_text, down_text;
+};
+
+void compute_values(const GroupPass& p, GroupSpace& s, bool sector, GroupValues& v) {
+  use_period_set(sector ? 2 : 1, s.period_set, s.periods);
+  IndicatorWork& work = *s.work;
+  GroupRatingSeries& series = *s.ratings;
+  ind_compute_group_series(work, series, s.periods);
+  float rs[IND_DAYS];
+  ind_relative_strength_base100(IND_SLOTS, work.close, p.market_closes, rs, 0);
+  v.mac = series.macd_hist[kLastDay];
+  v.dmi = work.di_difference[IND_SLOTS - 1];
+  v.va = (series.obv_ratio[kLastDay] + series.mfr[kLastDay]) * 0.5f;
+  v.pvi = work.volume_rise[IND_SLOTS - 1] - work.volume_rise_avg[IND_SLOTS - 1];
+  v.rsr = rs[kLastDay];
+  float up, neutral, down;
+  er_rate_group_day(work, series, kLastDay - 1, up, neutral, down);
+  const float before = rpt_group_score(up, down);
+  er_rate_group_day(work, series, kLastDay, up, neutral, down);
+  v.ts = rpt_group_score(up, down);
+  v.dts = v.ts - before;
+  ind_build_rating_series(work, *s.rating, 0, IND_SLOTS, IND_DAYS, 1);
+  int16_t messages[STOCK_RULES];
+  er_rate_stock_day(work, *s.rating, kLastDay, up, neutral, down, messages);
+  v.up_text = percent_text(0, up);
+  v.down_text = percent_text(0, down);
+}
+
+void count_members(const GroupPass& p, GroupSpace& s, const GroupListRecord& rec, char type,
+                   MemberCounts& counts) {
+  const std::vector<std::string> members = rpt_group_member_symbols(type, rec.members);
+  if (type == 'A') {
+    // One level of member groups, counted as their stock members.
+    for (const std::string& g : members) {
+      PriceFile header;
+      std::memcpy(header.ticker, g.data(), std::min<size_t>(g.size(), 8));
+      if (px_open_group_header(header, 1) != 0) continue;
+      const char status = static_cast<char>(header.header[41]);
+      char slots[GROUP_MEMBER_SLOTS * GROUP_MEMBER_WIDTH];
+      std::memcpy(slots, header.header + 90, sizeof slots);
+      px_close(header, 0, 0);
+      if (status != 'A') continue;
+      for (const std::string& m : rpt_group_member_symbols('G', slots))
+        count_member(*s.load, m, *p.criteria, p.weekly, PX_STOCK_FIRST, s.period_set, s.periods,
+                     counts);
+    }
+  } else {
+    const int lookup = type == 'S' ? PX_GROUP_FIRST : PX_STOCK_FIRST;
+    for (const std::string& m : members)
+      count_member(*s.load, m, *p.criteria, p.weekly, lookup, s.period_set, s.periods, counts);
+  }
+}
+
+// One record of the list, and what a worker computed of it.
+struct GroupRow {
+  GroupListRecord rec{};
+  std::string sym;
+  bool active = false, loadable = false;
+  int loaded = -1;
+  DayNumber last_day = 0;
+  GroupValues values;
+  bool breakout = false;
+  MemberCounts counts;
+  MemoryTally tally;
+};
+
+// A record just read: what it asks for, nothing computed yet.
+void start_row(GroupRow& row) {
+  const GroupListRecord rec = row.rec;
+  row = GroupRow{};
+  row.rec = rec;
+  const char type = row.rec.type[0];
+  row.active = row.rec.status[0] == 'A' && type != 'B' && type != 0;
+  row.sym = row.rec.symbol;
+  row.sym.erase(std::remove(row.sym.begin(), row.sym.end(), ' '), row.sym.end());
+  row.loadable = !row.sym.empty() && px_ticker_is_valid(row.sym);
+}
+
+void load_row(const GroupPass& p, GroupSpace& s, GroupRow& row) {
+  PriceFile file;
+  std::memcpy(file.ticker, row.sym.data(), std::min<size_t>(row.sym.size(), 8));
+  row.loaded = px_load_history_into(*s.load, file, kSeriesDays, p.weekly, 1, PX_GROUP_ONLY);
+  row.last_day = file.last_day;
+  if (row.loaded == 0) ind_take_history(*s.work, *s.series);
+}
+
+// An active row on the main thread, in list order. The load, values,
+// breakout and member counts come from a worker when `computed`, else they
+// are made here where the row needs them. 0 or the stop code.
+int16_t write_row(GroupPass& p, GroupSpace& s, GroupRow& row, bool computed) {
+  const GroupReportFieldRefs& r = rpt_group_refs;
+  const char type = row.rec.type[0];
+  const int line = p.lines.next();
+  scr_write_at(line, 2, full_fg(), full_bg(), row.sym);
+  scr_write_at(line, 10, full_fg(), full_bg(), std::string(1, type));
+  scr_write_at(line, 14, full_fg(), full_bg(), row.rec.name);
+  if (!row.loadable) return 0;
+  if (!computed) load_row(p, s, row);
+  if (row.loaded != 0) return 0;
+  int16_t result = static_cast<int16_t>(tbl_append_blank());
+  if (result != 0) return result;
+  p.any_row = true;
+  p.latest = std::max(p.latest, row.last_day);
+  const bool sector = type == 'S';
+  double* maxima = sector ? p.sector_max : p.group_max;
+  double* minima = sector ? p.sector_min : p.group_min;
+  tbl_put_text(r.ticker, row.sym);
+  tbl_put_text(r.name, row.rec.name);
+  tbl_put_text(r.type, std::string(1, type));
+  if (!computed) compute_values(p, s, sector, row.values);
+  const GroupValues& v = row.values;
+  const struct {
+    TableFieldRef value, weight;
+    double v;
+    int column;
+  } stores[] = {{r.mac, r.wt_mac, v.mac, 1},
+                {r.dmi, r.wt_dmi, v.dmi, 2},
+                {r.va, r.wt_va, v.va, 4},
+                {r.pvi, r.wt_pvi, v.pvi, 3},
+                {r.rsr, r.wt_rsr, v.rsr, 0}};
+  for (const auto& st : stores) {
+    result = static_cast<int16_t>(
+        store_checked(st.value, st.weight, st.v, row.sym, st.column, maxima, minima));
+    if (result != 0) return result;
+  }
+  if (!p.weekly) {
+    if (!computed) row.breakout = trl_breakout_within(*s.work, row.sym, p.breakout_steps, PX_GROUP);
+    tbl_put_text(r.bkout, row.breakout ? "X" : "");
+  }
+  result = static_cast<int16_t>(tbl_write_record());
+  if (result != 0) return result;
+
+  tbl_put_number(r.ts, v.ts);
+  tbl_put_number(r.dts, v.dts);
+  KindTotals& t = p.totals[sector ? 1 : 0];
+  ++t.total;
+  if (v.ts > 0) ++t.ts_up;
+  if (v.ts < 0) ++t.ts_dn;
+  if (v.dts > 0) ++t.dts_up, t.up_sum += v.dts;
+  if (v.dts < 0) ++t.dts_dn, t.dn_sum += -v.dts;
+  scr_write_at(line, 53, full_fg(), full_bg(), percent_text(1, v.ts * 0.01));
+  scr_write_at(line, 60, full_fg(), full_bg(), percent_text(1, v.dts * 0.01));
+  tbl_put_text(r.up_vr, v.up_text);
+  tbl_put_text(r.down_vr, v.down_text);
+  scr_write_at(line, 67, full_fg(), full_bg(), v.up_text);
+  scr_write_at(line, 71, full_fg(), full_bg(), v.down_text);
+
+  if (!computed) count_members(p, s, row.rec, type, row.counts);
+  const MemberCounts& counts = row.counts;
+  const std::string number = rpt_member_number_text(counts.count);
+  tbl_put_text(r.number, number);
+  scr_write_at(line, 76, full_fg(), full_bg(), number);
+  if (counts.count > 0) {
+    auto share = [&](int n) { return right_aligned(static_cast<long>(n) * 100 / counts.count, 3); };
+    tbl_put_text(r.pup_vr, share(counts.up_rating));
+    tbl_put_text(r.pdown_vr, share(counts.down_rating));
+    tbl_put_text(r.mdosc, share(counts.macd));
+    tbl_put_text(r.dirmov, share(counts.di));
+    tbl_put_text(r.mfosc, share(counts.accumulation));
+  }
+  return static_cast<int16_t>(tbl_write_record());
+}
+
+// A worker's part of a row: everything but the screen and the tables.
+void compute_row(const GroupPass& p, GroupSpace& s, GroupRow& row) {
+  if (!row.active || !row.loadable) return;
+  mem_tally_begin(&row.tally);
+  load_row(p, s, row);
+  if (row.loaded == 0) {
+    compute_values(p, s, row.rec.type[0] == 'S', row.values);
+    if (!p.weekly) row.breakout = trl_breakout_within(*s.work, row.sym, p.breakout_steps, PX_GROUP);
+    count_members(p, s, row.rec, row.rec.type[0], row.counts);
+  }
+  mem_tally_begin(nullptr);
+}
+
+// The working arrays of a worker thread (not from the counting allocator:
+// the pass on one thread has no such arrays to count).
+struct GroupWorkspace {
+  IndicatorSeries series;
+  HistoryLoad load;
+  IndicatorWork work;
+  GroupRatingSeries ratings;
+  StockRatingSeries rating;
+  GroupSpace space;
+};
+
+// The rows on the workers, the list read ahead by the main thread.
+int16_t rows_on_workers(GroupPass& p, GroupSpace& main_space, int threads, char* key) {
+  std::vector<std::unique_ptr<GroupWorkspace>> spaces;
+  for (int i = 0; i < threads; ++i) {
+    auto w = std::make_unique<GroupWorkspace>();
+    w->series = ind_series;  // the market's arrays as loaded
+    w->load.series = &w->series;
+    w->space = main_space;
+    w->space.series = &w->series;
+    w->space.load = &w->load;
+    w->space.work = &w->work;
+    w->space.ratings = &w->ratings;
+    w->space.rating = &w->rating;
+    spaces.push_back(std::move(w));
+  }
+  WorkerPool pool(threads);
+  bool first = true;
+  int16_t result = 0;
+  plat_run_in_order<GroupRow>(
+      pool, threads * 16,
+      [&](GroupRow& row) {
+        const int got = ml_call(kGroupListSlot, 0, first ? 'F' : 'N', key, row.rec);
+        first = false;
+        if (got <= 0) return false;
+        start_row(row);
+        return true;
+      },
+      [&](GroupRow& row, int worker) { compute_row(p, spaces[worker]->space, row); },
+      [&](GroupRow& row, bool ran) {
+        // A row handed back is done again here, the one-thread way.
+        if (row.active) {
+          const bool computed = ran && mem_tally_merge(row.tally);
+          if (!computed) start_row(row);
+          result = write_row(p, main_space, row, computed);
+        }
+        if (result == 0 && kbd_escape_pressed()) result = 1;
+        return result == 0;
+      });
+  return result;
+}
+
+}  // namespace
+
 int16_t rpt_compute_group_rows(int weekly, int table, int control, double* group_max,
                                double* group_min, double* sector_max, double* sector_min,
                                const ReportCriteria& criteria) {
-  const GroupReportFieldRefs& r = rpt_group_refs;
   rpt_show_group_progress(weekly);
   tbl_select(table);
 
@@ -252,161 +528,56 @@ int16_t rpt_compute_group_rows(int weekly, int table, int control, double* group
   MemObject<IndicatorWork> work;
   MemObject<GroupRatingSeries> series;
   MemObject<StockRatingSeries> rating;
-  float market_closes[IND_SLOTS];
-  IndicatorPeriods periods;
-  ind_default_periods(periods);
-  int period_set = kNoPeriodSet;
+  GroupSpace space;
+  space.work = work.p;
+  space.ratings = series.p;
+  space.rating = rating.p;
+  GroupPass p;
+  p.weekly = weekly;
+  p.criteria = &criteria;
+  p.group_max = group_max;
+  p.group_min = group_min;
+  p.sector_max = sector_max;
+  p.sector_min = sector_min;
+  ind_default_periods(space.periods);
   std::string list_name = "GRPLIST";
   std::string list_path = ml_group_list_path();
   if (kf_files_exist(prm_directory(DIR_GROUP), list_name) != 0 ||
-      px_load_close_series(IND_SLOTS, weekly, 1, "", market_closes) != 0 ||
-      ind_read_ticker_periods(periods, 1) != 0 ||
+      px_load_close_series(IND_SLOTS, weekly, 1, "", p.market_closes) != 0 ||
+      ind_read_ticker_periods(space.periods, 1) != 0 ||
       kf_call(kGroupListSlot, 0, 'O', list_path.data(), 0, nullptr, nullptr, nullptr, 0) != 0) {
     scr_blank_run(2, 33, 15);
     return 1;
   }
-  period_set = 1;
-
-  KindTotals totals[2];  // groups, sectors
-  DayNumber latest = kDayNumberMin;
-  bool any_row = false;
-  ProgressLines lines;
-  const int breakout_steps = rpt_criterion_number(criteria, CRIT_BREAKOUT_PERIOD);
+  space.period_set = 1;
+  p.breakout_steps = rpt_criterion_number(criteria, CRIT_BREAKOUT_PERIOD);
   char key[KF_TEXT_SIZE] = {};
-  GroupListRecord rec{};
-  for (int got = ml_call(kGroupListSlot, 0, 'F', key, rec); got > 0 && result == 0;
-       got = ml_call(kGroupListSlot, 0, 'N', key, rec)) {
-    const char type = rec.type[0];
-    if (rec.status[0] == 'A' && type != 'B' && type != 0) {
-      std::string sym(rec.symbol);
-      sym.erase(std::remove(sym.begin(), sym.end(), ' '), sym.end());
-      const int row = lines.next();
-      scr_write_at(row, 2, full_fg(), full_bg(), sym);
-      scr_write_at(row, 10, full_fg(), full_bg(), std::string(1, type));
-      scr_write_at(row, 14, full_fg(), full_bg(), rec.name);
-      PriceFile file;
-      const bool loadable = !sym.empty() && px_ticker_is_valid(sym);
-      if (loadable) std::memcpy(file.ticker, sym.data(), std::min<size_t>(sym.size(), 8));
-      if (loadable && px_load_history(file, kSeriesDays, weekly, 1, PX_GROUP_ONLY) == 0) {
-        ind_take_history(*work, ind_series);
-        result = static_cast<int16_t>(tbl_append_blank());
-        if (result != 0) break;
-        any_row = true;
-        latest = std::max(latest, file.last_day);
-        const bool sector = type == 'S';
-        double* maxima = sector ? sector_max : group_max;
-        double* minima = sector ? sector_min : group_min;
-        tbl_put_text(r.ticker, sym);
-        tbl_put_text(r.name, rec.name);
-        tbl_put_text(r.type, std::string(1, type));
-        use_period_set(sector ? 2 : 1, period_set, periods);
-
-        ind_compute_group_series(*work, *series, periods);
-        float rs[IND_DAYS];
-        ind_relative_strength_base100(IND_SLOTS, work->close, market_closes, rs, 0);
-        const double mac = series->macd_hist[kLastDay];
-        const double dmi = work->di_difference[IND_SLOTS - 1];
-        const double va = (series->obv_ratio[kLastDay] + series->mfr[kLastDay]) * 0.5f;
-        const double pvi = work->volume_rise[IND_SLOTS - 1] - work->volume_rise_avg[IND_SLOTS - 1];
-        const double rsr = rs[kLastDay];
-        const struct {
-          TableFieldRef value, weight;
-          double v;
-          int column;
-        } stores[] = {{r.mac, r.wt_mac, mac, 1},
-                      {r.dmi, r.wt_dmi, dmi, 2},
-                      {r.va, r.wt_va, va, 4},
-                      {r.pvi, r.wt_pvi, pvi, 3},
-                      {r.rsr, r.wt_rsr, rsr, 0}};
-        for (const auto& s : stores) {
-          result = static_cast<int16_t>(
-              store_checked(s.value, s.weight, s.v, sym, s.column, maxima, minima));
-          if (result != 0) break;
-        }
-        if (result != 0) break;
-        if (!weekly)
-          tbl_put_text(r.bkout, trl_breakout_within(*work, sym, breakout_steps, PX_GROUP) ? "X" : "");
-        result = static_cast<int16_t>(tbl_write_record());
-        if (result != 0) break;
-
-        float up, neutral, down;
-        er_rate_group_day(*work, *series, kLastDay - 1, up, neutral, down);
-        const float before = rpt_group_score(up, down);
-        er_rate_group_day(*work, *series, kLastDay, up, neutral, down);
-        const float ts = rpt_group_score(up, down);
-        const float dts = ts - before;
-        tbl_put_number(r.ts, ts);
-        tbl_put_number(r.dts, dts);
-        KindTotals& t = totals[sector ? 1 : 0];
-        ++t.total;
-        if (ts > 0) ++t.ts_up;
-        if (ts < 0) ++t.ts_dn;
-        if (dts > 0) ++t.dts_up, t.up_sum += dts;
-        if (dts < 0) ++t.dts_dn, t.dn_sum += -dts;
-        scr_write_at(row, 53, full_fg(), full_bg(), percent_text(1, ts * 0.01));
-        scr_write_at(row, 60, full_fg(), full_bg(), percent_text(1, dts * 0.01));
-
-        ind_build_rating_series(*work, *rating, 0, IND_SLOTS, IND_DAYS, 1);
-        int16_t messages[STOCK_RULES];
-        er_rate_stock_day(*work, *rating, kLastDay, up, neutral, down, messages);
-        const std::string up_text = percent_text(0, up), down_text = percent_text(0, down);
-        tbl_put_text(r.up_vr, up_text);
-        tbl_put_text(r.down_vr, down_text);
-        scr_write_at(row, 67, full_fg(), full_bg(), up_text);
-        scr_write_at(row, 71, full_fg(), full_bg(), down_text);
-
-        MemberCounts counts;
-        const std::vector<std::string> members = rpt_group_member_symbols(type, rec.members);
-        if (type == 'A') {
-          // One level of member groups, counted as their stock members.
-          for (const std::string& g : members) {
-            PriceFile header;
-            std::memcpy(header.ticker, g.data(), std::min<size_t>(g.size(), 8));
-            if (px_open_group_header(header, 1) != 0) continue;
-            const char status = static_cast<char>(header.header[41]);
-            char slots[GROUP_MEMBER_SLOTS * GROUP_MEMBER_WIDTH];
-            std::memcpy(slots, header.header + 90, sizeof slots);
-            px_close(header, 0, 0);
-            if (status != 'A') continue;
-            for (const std::string& m : rpt_group_member_symbols('G', slots))
-              rpt_count_member_signals(m, criteria, weekly, PX_STOCK_FIRST, period_set, periods,
-                                       counts);
-          }
-        } else {
-          const int lookup = type == 'S' ? PX_GROUP_FIRST : PX_STOCK_FIRST;
-          for (const std::string& m : members)
-            rpt_count_member_signals(m, criteria, weekly, lookup, period_set, periods, counts);
-        }
-        const std::string number = rpt_member_number_text(counts.count);
-        tbl_put_text(r.number, number);
-        scr_write_at(row, 76, full_fg(), full_bg(), number);
-        if (counts.count > 0) {
-          auto share = [&](int n) { return right_aligned(static_cast<long>(n) * 100 / counts.count, 3); };
-          tbl_put_text(r.pup_vr, share(counts.up_rating));
-          tbl_put_text(r.pdown_vr, share(counts.down_rating));
-          tbl_put_text(r.mdosc, share(counts.macd));
-          tbl_put_text(r.dirmov, share(counts.di));
-          tbl_put_text(r.mfosc, share(counts.accumulation));
-        }
-        result = static_cast<int16_t>(tbl_write_record());
-      }
+  const int threads = plat_worker_count();
+  if (threads > 1) {
+    result = rows_on_workers(p, space, threads, key);
+  } else {
+    GroupRow row;
+    for (int got = ml_call(kGroupListSlot, 0, 'F', key, row.rec); got > 0 && result == 0;
+         got = ml_call(kGroupListSlot, 0, 'N', key, row.rec)) {
+      start_row(row);
+      if (row.active) result = write_row(p, space, row, false);
+      if (result == 0 && kbd_escape_pressed()) result = 1;
     }
-    if (result == 0 && kbd_escape_pressed()) result = 1;
   }
   kf_call(kGroupListSlot, 0, 'C', nullptr, 0, nullptr, nullptr, nullptr, 0);
 
-  if (result == 0 && any_row) {
+  if (result == 0 && p.any_row) {
     DayNumber expected = 0, previous = 0;
     int intraday = 0;
-    cfg_expected_data_day(latest, expected, previous, intraday);
+    cfg_expected_data_day(p.latest, expected, previous, intraday);
     tbl_select(control);
     const GroupSummaryFieldRefs& c = rpt_group_summary_refs;
-    for (KindTotals& t : totals) {
+    for (KindTotals& t : p.totals) {
       const long adts_up = rpt_average_delta(t.up_sum, t.dts_up);
       const long adts_dn = rpt_average_delta(t.dn_sum, t.dts_dn);
       result = static_cast<int16_t>(tbl_append_blank());
       if (result != 0) break;
-      tbl_put_date(c.rpt_date, dt_serial_to_layout_text(4, latest));
+      tbl_put_date(c.rpt_date, dt_serial_to_layout_text(4, p.latest));
       tbl_put_logical(c.intraday, intraday != 0);
       tbl_put_number(c.ts_up, t.ts_up);
       tbl_put_number(c.ts_dn, t.ts_dn);

@@ -14,13 +14,14 @@ namespace {
 constexpr int kLast = IND_SLOTS - 1;
 constexpr int kMaStart = 200;
 
-// The indicator outputs of one ticker beside the shared working arrays.
+// The indicator outputs of one ticker beside the working arrays, one set
+// for each thread that computes tickers.
 struct TickerSeries {
   GroupRatingSeries group;
   float relative_strength[IND_DAYS];
   float average[IND_DAYS];
 };
-TickerSeries t;
+thread_local TickerSeries t;
 
 std::string percent(int layout, double value) {
   char text[kPercentTextBytes];

@@ -4,12 +4,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "analysis/close_series.h"
 #include "common/date_texts.h"
 #include "common/error_log.h"
 #include "common/keyboard.h"
+#include "common/memory.h"
 #include "common/screen.h"
 #include "common/screen_colors.h"
 #include "common/text_format.h"
@@ -22,8 +25,9 @@
 #include "market/report_bindings.h"
 #include "market/report_checks.h"
 #include "market/ticker_name.h"
-#include "platform/tables/tables.h"
 #include "market/rs_symbols.h"
+#include "platform/tables/tables.h"
+#include "platform/workers.h"
 #include "programs/stockreports/stock_report_tables.h"
 
 namespace {
@@ -36,6 +40,14 @@ IndicatorWork work;
 StockRatingSeries rating;
 DayRatings day_ratings;
 float market_close[IND_SLOTS];
+
+// The second relative-strength symbol of a record: read when the record is
+// written, or taken from a worker that read it with the allocations it made.
+struct SecondSymbol {
+  const std::string* text = nullptr;  // nullptr: read it now
+  const MemoryTally* tally = nullptr;
+  int status = 0;
+};
 
 std::string printable(const char* text) {
   std::string out;
@@ -121,7 +133,7 @@ using R = ReportFieldRefs;
 
 // Fills the appended record; 0 or 1 to stop.
 int write_record(const TickerListRecord& rec, const std::string& ticker, const StockValues& v,
-                 int breakout, double* maxima, double* minima) {
+                 int breakout, const SecondSymbol& symbol, double* maxima, double* minima) {
   const R& f = rpt_stock_refs;
   tbl_put_text(f.ticker, ticker);
   tbl_put_text(f.name, printable(rec.name));
@@ -130,8 +142,14 @@ int write_record(const TickerListRecord& rec, const std::string& ticker, const S
   tbl_put_text(f.urc, urc);
   tbl_put_text(f.furc, rpt_fundamental_code(urc));
   std::string first, second;
-  if (px_read_rs_symbols(2, ticker, first, second) == 0 && !second.empty())
-    tbl_put_text(f.group, second);
+  int status = 0;
+  if (symbol.text && mem_tally_merge(*symbol.tally)) {
+    second = *symbol.text;
+    status = symbol.status;
+  } else {
+    status = px_read_rs_symbols(2, ticker, first, second);
+  }
+  if (status == 0 && !second.empty()) tbl_put_text(f.group, second);
   tbl_put_text(f.price, v.price);
   tbl_put_text(f.vt_up, v.vt_up);
   tbl_put_text(f.vt_dn, v.vt_dn);
@@ -232,6 +250,163 @@ bool rpt_summary_intraday(const CalcSummary& s, int weekly, DayNumber today, Day
   return intraday;
 }
 
+namespace {
+
+// What the pass keeps from one ticker to the next.
+struct Pass {
+  int weekly = 0, table = -1;
+  DayNumber data_date = 0, expected = 0;
+  int stale_days = 7, breakout_steps = 0;
+  const IndicatorPeriods* periods = nullptr;
+  const ReportCriteria* criteria = nullptr;
+  double *maxima = nullptr, *minima = nullptr;
+  CalcSummary summary;
+  int row = 3;
+};
+
+enum Step { GO_ON = 0, STOP = 1 };
+
+StockInputs inputs_for(const Pass& p, const PriceFile& file) {
+  StockInputs in;
+  in.market_close = market_close;
+  in.periods = p.periods;
+  in.criteria = p.criteria;
+  in.history_days = file.last_day - file.first_day;
+  in.price_format = file.price_format ? file.price_format : 'D';
+  return in;
+}
+
+// After the values: the ratings on the progress line, the record, the
+// signal counts and the ESC poll.
+Step write_ticker(Pass& p, const TickerListRecord& rec, const std::string& ticker,
+                  const StockValues& v, int breakout, const SecondSymbol& symbol) {
+  scr_write_at(p.row, 55, scr_color(0), scr_color(1), whole_percent(v.up_rating));
+  scr_write_at(p.row, 66, scr_color(0), scr_color(1), whole_percent(v.down_rating));
+  tbl_select(p.table);
+  if (tbl_append_blank() != 0 ||
+      write_record(rec, ticker, v, breakout, symbol, p.maxima, p.minima) != 0 ||
+      tbl_write_record() != 0)
+    return STOP;
+  rpt_count_signals(v, p.summary);
+  return kbd_escape_pressed() ? STOP : GO_ON;
+}
+
+// A loaded ticker: stale ones are logged and left out, the others counted.
+// GO_ON to compute it, STOP, or 2 to leave it out.
+int take_loaded(Pass& p, const std::string& ticker, DayNumber last) {
+  if (last + p.stale_days < p.data_date)
+    return log_append(kLogReports, 1, ticker, last, "last updated - Ignored") != 0 ? STOP : 2;
+  ++p.summary.db_size;
+  if (last >= p.expected) ++p.summary.current;
+  if (last > p.summary.latest) p.summary.latest = last;
+  return GO_ON;
+}
+
+// One active stock of the list, all on this thread.
+Step run_ticker(Pass& p, const TickerListRecord& rec) {
+  const std::string ticker = printable(rec.ticker);
+  show_line(p.row, ticker, printable(rec.name));
+  if (!px_ticker_is_valid(ticker)) return GO_ON;
+  PriceFile file;
+  std::memcpy(file.ticker, ticker.data(), ticker.size());
+  if (px_load_history(file, IND_SLOTS, p.weekly, 1) != 0) return GO_ON;
+  if (int taken = take_loaded(p, ticker, file.last_day)) return taken == STOP ? STOP : GO_ON;
+  ind_take_history(work, ind_series);
+  StockValues v;
+  rpt_compute_stock_values(work, rating, day_ratings, inputs_for(p, file), v);
+  const int breakout = trl_breakout_within(work, ticker, p.breakout_steps, PX_STOCK);
+  return write_ticker(p, rec, ticker, v, breakout, SecondSymbol{});
+}
+
+// The working arrays of one worker thread.
+struct Workspace {
+  IndicatorSeries series;
+  HistoryLoad load;
+  IndicatorWork work;
+  StockRatingSeries rating;
+  DayRatings day_ratings;
+};
+
+// One active stock as a worker computes it for the main thread.
+struct TickerItem {
+  TickerListRecord rec{};
+  std::string ticker;
+  bool valid = false;
+  int loaded = -1;
+  PriceFile file;
+  bool stale = false;
+  StockValues values;
+  int breakout = 0;
+  MemoryTally tally;  // the load, the values and the breakout
+  std::string second;
+  int second_status = 0;
+  MemoryTally second_tally;
+};
+
+void compute_ticker(const Pass& p, Workspace& w, TickerItem& item) {
+  if (!item.valid) return;
+  mem_tally_begin(&item.tally);
+  std::memcpy(item.file.ticker, item.ticker.data(), item.ticker.size());
+  item.loaded = px_load_history_into(w.load, item.file, IND_SLOTS, p.weekly, 1);
+  item.stale = item.loaded == 0 && item.file.last_day + p.stale_days < p.data_date;
+  if (item.loaded == 0 && !item.stale) {
+    ind_take_history(w.work, w.series);
+    rpt_compute_stock_values(w.work, w.rating, w.day_ratings, inputs_for(p, item.file), item.values);
+    item.breakout = trl_breakout_within(w.work, item.ticker, p.breakout_steps, PX_STOCK);
+    mem_tally_begin(&item.second_tally);
+    std::string first;
+    item.second_status = px_read_rs_symbols(2, item.ticker, first, item.second);
+  }
+  mem_tally_begin(nullptr);
+}
+
+// The main thread's part of a computed ticker, in list order; a ticker the
+// worker handed back is done again here, the one-thread way.
+Step take_ticker(Pass& p, TickerItem& item, bool ran) {
+  if (!ran || !mem_tally_merge(item.tally)) return run_ticker(p, item.rec);
+  show_line(p.row, item.ticker, printable(item.rec.name));
+  if (!item.valid || item.loaded != 0) return GO_ON;
+  if (int taken = take_loaded(p, item.ticker, item.file.last_day)) return taken == STOP ? STOP : GO_ON;
+  const SecondSymbol symbol{&item.second, &item.second_tally, item.second_status};
+  return write_ticker(p, item.rec, item.ticker, item.values, item.breakout, symbol);
+}
+
+bool active_stock(const TickerListRecord& rec) { return rec.status[0] == 'A' && rec.type[0] == 'S'; }
+
+// The list walk on the workers: the list read ahead by the main thread.
+Step run_on_workers(Pass& p, int threads, char* text) {
+  std::vector<std::unique_ptr<Workspace>> spaces;
+  for (int i = 0; i < threads; ++i) {
+    auto w = std::make_unique<Workspace>();
+    w->series = ind_series;  // the market's arrays as loaded
+    w->load.series = &w->series;
+    spaces.push_back(std::move(w));
+  }
+  WorkerPool pool(threads);
+  bool first = true, stopped = false;
+  plat_run_in_order<TickerItem>(
+      pool, threads * 4,
+      [&](TickerItem& item) {
+        for (;;) {
+          const int found = ml_call(kListSlot, 0, first ? 'F' : 'N', text, item.rec);
+          first = false;
+          if (found <= 0) return false;
+          if (!active_stock(item.rec)) continue;
+          item.ticker = printable(item.rec.ticker);
+          item.valid = px_ticker_is_valid(item.ticker);
+          return true;
+        }
+      },
+      [&](TickerItem& item, int worker) { compute_ticker(p, *spaces[worker], item); },
+      [&](TickerItem& item, bool ran) {
+        stopped = take_ticker(p, item, ran) == STOP;
+        return !stopped;
+      });
+  return stopped ? STOP : GO_ON;
+}
+
+}  // namespace
+
 int rpt_compute_ticker_rows(DayNumber today, int weekly, int table, int control,
                             const ReportCriteria& criteria, double* maxima, double* minima) {
   draw_progress(weekly);
@@ -250,55 +425,30 @@ int rpt_compute_ticker_rows(DayNumber today, int weekly, int table, int control,
   std::strncpy(text, ml_ticker_list_path().c_str(), KF_TEXT_SIZE - 1);
   if (kf_call(kListSlot, 0, 'O', text, 0, nullptr, nullptr, nullptr, 0) != 0) return 1;
 
-  const int breakout_steps = rpt_criterion_number(criteria, CRIT_BREAKOUT_PERIOD);
-  const int stale_days = weekly ? 13 : 7;
-  CalcSummary summary;
+  Pass p;
+  p.weekly = weekly;
+  p.table = table;
+  p.data_date = data_date;
+  p.expected = expected;
+  p.stale_days = weekly ? 13 : 7;
+  p.breakout_steps = rpt_criterion_number(criteria, CRIT_BREAKOUT_PERIOD);
+  p.periods = &periods;
+  p.criteria = &criteria;
+  p.maxima = maxima;
+  p.minima = minima;
   bool stopped = false;
-  int row = 3;
-  TickerListRecord rec{};
-  for (int found = ml_call(kListSlot, 0, 'F', text, rec); found > 0 && !stopped;
-       found = ml_call(kListSlot, 0, 'N', text, rec)) {
-    if (rec.status[0] != 'A' || rec.type[0] != 'S') continue;
-    const std::string ticker = printable(rec.ticker);
-    show_line(row, ticker, printable(rec.name));
-    if (!px_ticker_is_valid(ticker)) continue;
-    PriceFile file;
-    std::memcpy(file.ticker, ticker.data(), ticker.size());
-    if (px_load_history(file, IND_SLOTS, weekly, 1) != 0) continue;
-    const DayNumber last = file.last_day;
-    if (last + stale_days < data_date) {
-      if (log_append(kLogReports, 1, ticker, last, "last updated - Ignored") != 0) stopped = true;
-      continue;
-    }
-    ++summary.db_size;
-    if (last >= expected) ++summary.current;
-    if (last > summary.latest) summary.latest = last;
-
-    ind_take_history(work, ind_series);
-    StockInputs in;
-    in.market_close = market_close;
-    in.periods = &periods;
-    in.criteria = &criteria;
-    in.history_days = last - file.first_day;
-    in.price_format = file.price_format ? file.price_format : 'D';
-    StockValues v;
-    rpt_compute_stock_values(work, rating, day_ratings, in, v);
-    scr_write_at(row, 55, scr_color(0), scr_color(1), whole_percent(v.up_rating));
-    scr_write_at(row, 66, scr_color(0), scr_color(1), whole_percent(v.down_rating));
-    const int breakout = trl_breakout_within(work, ticker, breakout_steps, PX_STOCK);
-
-    tbl_select(table);
-    if (tbl_append_blank() != 0 || write_record(rec, ticker, v, breakout, maxima, minima) != 0 ||
-        tbl_write_record() != 0) {
-      stopped = true;
-      break;
-    }
-    rpt_count_signals(v, summary);
-    if (kbd_escape_pressed()) stopped = true;
+  const int threads = plat_worker_count();
+  if (threads > 1) {
+    stopped = run_on_workers(p, threads, text) == STOP;
+  } else {
+    TickerListRecord rec{};
+    for (int found = ml_call(kListSlot, 0, 'F', text, rec); found > 0 && !stopped;
+         found = ml_call(kListSlot, 0, 'N', text, rec))
+      if (active_stock(rec)) stopped = run_ticker(p, rec) == STOP;
   }
   kf_call(kListSlot, 0, 'C', nullptr, 0, nullptr, nullptr, nullptr, 0);
   if (stopped) return 1;
   tbl_select(control);
-  const bool flag = rpt_summary_intraday(summary, weekly, today, expected, intraday != 0);
-  return write_summary(summary, flag);
+  const bool flag = rpt_summary_intraday(p.summary, weekly, today, expected, intraday != 0);
+  return write_summary(p.summary, flag);
 }

@@ -10,10 +10,14 @@
 // portfolio group, over 10,000 stocks, 500 groups and 20 sectors against
 // reading the group files and their members' price files; with --funds,
 // QRMMOD3F's calculation over 1,000 funds of 346 weeks among 10,000 stocks
-// against reading TICLIST, the funds' and the market index's price files.
+// against reading TICLIST, the funds' and the market index's price files;
+// with --maintenance, QRMMOD2A setting every symbol inactive (624) and
+// reducing every ticker and group file (580) over 10,000 stocks and 500
+// groups, against reading and writing back the same headers, lists and
+// files.
 // Usage: reportbench [--sizes N,N...] [--keep DIR] | --group [--keep DIR]
 //        | --batch [--sizes N,N...] [--keep DIR] | --stock-reports [--keep DIR]
-//        | --group-index [--keep DIR] | --funds [--keep DIR]
+//        | --group-index [--keep DIR] | --funds [--keep DIR] | --maintenance [--keep DIR]
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -365,11 +369,81 @@ int fund_bench(const fs::path& bin, const std::string& keep) {
   return 0;
 }
 
+// Reads and writes back block 1 of each file (the header a status change
+// rewrites), or each file whole into a new file beside it (a reduction).
+double rewrite_seconds(const std::vector<fs::path>& files, bool whole) {
+  static char buffer[512];
+  const auto t0 = std::chrono::steady_clock::now();
+  for (const fs::path& p : files) {
+    if (!whole) {
+      const int fd = open(p.c_str(), O_RDWR);
+      if (fd < 0) continue;
+      if (pread(fd, buffer, sizeof buffer, 0) == static_cast<ssize_t>(sizeof buffer) &&
+          pwrite(fd, buffer, sizeof buffer, 0) != static_cast<ssize_t>(sizeof buffer))
+        std::fprintf(stderr, "reportbench: cannot write %s\n", p.c_str());
+      close(fd);
+      continue;
+    }
+    const fs::path copy = p.string() + ".bench";
+    write_text(copy, read_text(p));
+    fs::remove(copy);
+  }
+  return seconds_since(t0);
+}
+
+// Change Status Codes (all inactive) and Reduce Data File Size (all files).
+int maintenance_bench(const fs::path& bin, const std::string& keep) {
+  const fs::path base = keep.empty() ? fs::temp_directory_path() / ("reportbench_maint_" + std::to_string(getpid()))
+                                     : fs::path(keep) / "maintenance";
+  const fs::path dir = base / "status", reduce = base / "reduce";
+  SampleOptions o;
+  o.dir = dir.string();
+  o.seed = 7;
+  o.stocks = 10000;
+  o.funds = 0;
+  o.groups = 500;
+  o.sectors = 20;
+  o.days = 400;
+  o.end_year = 1995, o.end_month = 3, o.end_day = 31;
+  o.all_current = true;
+  std::string error;
+  if (sd_generate(o, error) != 0) {
+    std::fprintf(stderr, "reportbench: %s\n", error.c_str());
+    return 1;
+  }
+  fs::create_symlink(bin / "QRMMOD2A", dir / "QRMMOD2A");
+  fs::create_symlink(bin / "standin_recorder", dir / "QRM");
+  fs::copy(dir, reduce, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  std::vector<fs::path> stocks = price_files(dir), lists;
+  for (const auto& e : fs::directory_iterator(dir / "PORTFOL")) lists.push_back(e.path());
+  for (const char* list : {"TICLIST.DAT", "TICLIST.IDX"}) lists.push_back(dir / "TICKERS" / list);
+  for (const char* list : {"GRPLIST.DAT", "GRPLIST.IDX"}) lists.push_back(dir / "GROUPS" / list);
+  std::vector<fs::path> headers = stocks;
+  for (const fs::path& g : group_files(dir)) headers.push_back(g);
+  read_all(headers);  // warm the cache
+  const std::string env = "ORV_SCREEN=/dev/null ORV_CLOCK='1995-03-31 17:00:00' ";
+  const double status = seconds_of("cd '" + dir.string() + "' && " + env +
+                                   "ORV_KEYS='ENTER I I I Y ESC' ./QRMMOD2A T 624 >/dev/null 2>&1");
+  const double status_base = rewrite_seconds(headers, false) + rewrite_seconds(lists, true);
+  std::vector<fs::path> files = price_files(reduce);
+  for (const fs::path& g : group_files(reduce)) files.push_back(g);
+  read_all(files);
+  const double reduced = seconds_of("cd '" + reduce.string() + "' && " + env +
+                                    "ORV_KEYS='ENTER \"010394\" Y Y Y ESC' ./QRMMOD2A T 580 >/dev/null 2>&1");
+  const double reduce_base = rewrite_seconds(files, true);
+  std::printf("stocks %d, groups and sectors %zu\n", o.stocks, files.size() - stocks.size());
+  std::printf("%10s %8s %12s %12s %8s\n", "function", "files", "s run", "s rewrite", "ratio");
+  std::printf("%10s %8zu %12.3f %12.3f %8.1f\n", "624", headers.size(), status, status_base, status / status_base);
+  std::printf("%10s %8zu %12.3f %12.3f %8.1f\n", "580", files.size(), reduced, reduce_base, reduced / reduce_base);
+  if (keep.empty()) fs::remove_all(base);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   std::vector<int> sizes = {1000, 10000};
   std::string keep;
   bool group = false, batch = false, sized = false, stock_reports = false, group_index = false,
-       funds = false;
+       funds = false, maintenance = false;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
     if (flag == "--group") {
@@ -378,6 +452,8 @@ int main(int argc, char** argv) {
       batch = true;
     } else if (flag == "--funds") {
       funds = true;
+    } else if (flag == "--maintenance") {
+      maintenance = true;
     } else if (flag == "--group-index") {
       group_index = true;
     } else if (flag == "--stock-reports") {
@@ -398,6 +474,7 @@ int main(int argc, char** argv) {
   if (group) return group_bench(bin, keep);
   if (group_index) return group_index_bench(bin, keep);
   if (funds) return fund_bench(bin, keep);
+  if (maintenance) return maintenance_bench(bin, keep);
   if (stock_reports) return stock_reports_bench(bin, keep);
   if (batch) {
     if (!sized) sizes = {10000};

@@ -121,6 +121,7 @@ TEST_F(Program, SplitScreenDatesAndRefusals) {
       {"\"TRL\" ENTER \"010190\" ESC ESC", "Date Not Accepted"},
       {"\"TRL\" ENTER \"040395\" ESC ESC", "Date Not Accepted"},
       {"\"TRL\" ENTER \"031595\" \"0\" ENTER ESC ESC", "Number Not Accepted"},
+      {"\"TRL\" ENTER \"031595\" \"-1\" ENTER ESC ESC", "Number Not Accepted"},
       {"\"TRL\" ENTER \"031595\" \"0.0001\" ENTER ESC ESC", "Number Not Accepted"},
       {"\"TRL\" ENTER \"031595\" \"2\" ENTER N ESC", "Do you want to continue the stock split Y/N?"},
   };
@@ -162,6 +163,16 @@ TEST_F(Program, DistributionOfFund) {
 
 TEST_F(Program, ChangeStatusCodesOfAllSymbolsToInactive) {
   generate("--named-tickers --portfolios --maint-cases --stocks 6 --groups 2 --days 60");
+  auto option_statuses = [&] {
+    std::string out;
+    EXPECT_EQ(dm_open_list_path(kListSlot, ml_option_file_path("ABC")), 0);
+    char key[KF_TEXT_SIZE] = {};
+    OptionRecord o;
+    for (int rc = ml_call(kListSlot, 0, 'F', key, o); rc > 0; rc = ml_call(kListSlot, 0, 'N', key, o))
+      out += o.status;
+    dm_close_list(kListSlot);
+    return out;
+  };
   const std::string indices[] = {"INDU", "NYA", "SPX"};
   std::map<std::string, std::string> index_files;
   for (const std::string& t : indices) index_files[t] = bytes(DIR_TICKER, t + ".DTA");
@@ -176,15 +187,13 @@ TEST_F(Program, ChangeStatusCodesOfAllSymbolsToInactive) {
     }
   }
   for (const std::string& t : indices) EXPECT_EQ(bytes(DIR_TICKER, t + ".DTA"), index_files[t]) << t;
-  ASSERT_EQ(dm_open_list_path(kListSlot, ml_option_file_path("ABC")), 0);
-  char key[KF_TEXT_SIZE] = {};
-  OptionRecord o;
-  int options = 0;
-  for (int rc = ml_call(kListSlot, 0, 'F', key, o); rc > 0; rc = ml_call(kListSlot, 0, 'N', key, o), ++options)
-    EXPECT_STREQ(o.status, "I") << o.symbol;
-  dm_close_list(kListSlot);
-  EXPECT_EQ(options, 3);
+  EXPECT_EQ(option_statuses(), "III");
   EXPECT_EQ(bytes(DIR_GROUP, "GABC.IDD")[41], 'I');
+  // One stock: its options alone (the group answer is passed over).
+  const RunResult one = run({"T", "624"}, "\"ABC\" ENTER N A Y ESC");
+  EXPECT_EQ(start_lines(one.log).back(), "QRM T 624 0");
+  EXPECT_EQ(option_statuses(), "AAA");
+  EXPECT_EQ(ticker_record("ABC").status[0], 'I');
   // Without ABC's option files and the group list nothing is made.
   for (const char* name : {"ABCOPT.DAT", "ABCOPT.IDX"}) fs::remove(data_path(DIR_POSITION, name));
   for (const char* name : {"GRPLIST.DAT", "GRPLIST.IDX"}) fs::remove(data_path(DIR_GROUP, name));

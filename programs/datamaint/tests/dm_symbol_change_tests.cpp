@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "forms/account_reader.h"
 #include "programs/datamaint/change_journal.h"
@@ -255,6 +256,38 @@ TEST_F(Change, RefusalsChangeNothing) {
     EXPECT_NE(r.log.find(c.shown), std::string::npos) << r.log.substr(r.log.size() > 3000 ? r.log.size() - 3000 : 0);
     EXPECT_EQ(start_lines(r.log).back(), "QRM T 592 0");
     EXPECT_EQ(dm::differences(tree(), before), std::vector<std::string>{});
+  }
+}
+
+TEST_F(Change, DamagedPortfolioFilesAndListsCreateNothing) {
+  copy_to("RUN");
+  uint32_t seed = 12345;
+  auto garbage = [&](size_t n) {
+    std::string out(n, '\0');
+    for (char& c : out) c = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
+    return out;
+  };
+  write_file(data_path(DIR_POSITION, "ABCOPT.IDX"), garbage(1536));
+  write_file(data_path(DIR_POSITION, "DO_ABQ.DAT"), garbage(1024));
+  write_file(data_path(DIR_ACCOUNT, "ACCLIST.IDX"), garbage(1024));
+  write_file(data_path(DIR_ACCOUNT, "PFT10002.DAT"), garbage(300));
+  write_file(data_path(DIR_TICKER, "JUNK.LST"), garbage(200) + "\r\nABC\r\n" + garbage(50));
+  std::set<std::string> before;
+  for (const auto& [path, content] : tree()) before.insert(path);
+  enter("ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER");
+  const int rc = run_change(abc_to_abd());
+  EXPECT_TRUE(rc == DM_CHANGE_DONE || rc == DM_CHANGE_FAILED);
+  auto renamed = [](std::string path) {
+    for (const auto& [from, to] : {std::pair{"ABC", "ABD"}, std::pair{"DO_ABQ", "DO_ABZ"}}) {
+      const size_t at = path.find(from);
+      if (at != std::string::npos) path.replace(at, std::strlen(from), to);
+    }
+    return path;
+  };
+  for (const auto& [path, content] : tree()) {
+    bool known = before.count(path) || path == "QRMMOD2A.JNL";
+    for (const std::string& b : before) known = known || renamed(b) == path;
+    EXPECT_TRUE(known) << path;
   }
 }
 
