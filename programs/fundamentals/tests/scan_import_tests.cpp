@@ -226,7 +226,7 @@ TEST_F(ScanImportTest, GroupAndTagListOfTheAccepted) {
   std::string file = "BASE DATA UPDATED 03/15/95\r\nTICKER DATE       PE\r\n";
   Lines tickers;
   for (int i = 60; i >= 1; --i) {
-    tickers.push_back("S" + std::to_string(i));
+    tickers.push_back(numbered("S", i));
     list_stock(tickers.back());
     file += tickers.back() + std::string(7 - tickers.back().size(), ' ') + "03/15/95   1.0\r\n";
   }
