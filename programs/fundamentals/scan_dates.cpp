@@ -80,7 +80,7 @@ int fund_scan_file_date(std::string_view name, DayNumber& date, std::string_view
             have = fund_slash_date(line, s, found);
           break;
         }
-        continue;
+        // The report's date may stand on its "Prosearch" line.
       }
       size_t slash = line.find('/');
       if (slash == std::string_view::npos) continue;

@@ -17,7 +17,7 @@ int fund_slash_date(std::string_view text, size_t slash, DayNumber& day);
 int fund_line_date(std::string_view text, DayNumber& day);
 
 // The date of <scan directory><name>: for a ProSearch report ('T') the
-// first line holding '/' after the "Prosearch" line (its first '/' after a
+// first line holding '/' from the "Prosearch" line on (its first '/' after a
 // '-', when the line has a '-' followed by a '/'); for the import file
 // ('@') the first m/d/yy text of the "BASE DATA UPDATED" line. 1 and the
 // date; -1 after message 74 (no date) or 75 (after today).

@@ -207,7 +207,7 @@ struct Run {
 
   void keep(const std::string& ticker) {
     if (q.tag_list && !q.tag_list_name.empty()) lst_ring_add_name(ring, ticker);
-    if (!q.group) return;
+    if (!q.group || q.group_ticker.empty()) return;
     if (group.size() < static_cast<size_t>(kScanGroupMembers)) {
       group.push_back(ticker);
     } else if (!group_logged) {
@@ -366,7 +366,8 @@ int fund_import_scan_file(ScanImport& q) {
   if (result == -1) q.stop = 1;
   if (result != 0) return result;
 
-  if (q.group && !run.group.empty())
+  // A name refused in the parameters reads as empty: no group, no list.
+  if (q.group && !q.group_ticker.empty() && !run.group.empty())
     fund_create_scan_group(run.group, q.group_ticker, q.group_first_date, q.group_description, q.scan_file_name);
   if (q.tag_list && !q.tag_list_name.empty() && !run.ring.nodes.empty()) {
     const std::string path = lst_tag_list_path(q.tag_list_name);

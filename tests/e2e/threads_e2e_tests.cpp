@@ -73,10 +73,13 @@ void zero_day_record(std::string& file, int w) {
 // zero close inside the data, and a listed ticker that names a path outside
 // the ticker directory.
 void make_damaged_directory(const std::string& w) {
-  const std::string command = "'" + built_programs_dir() + "/sampledata' --dir '" + w +
-                              "' --seed 11 --stocks 40 --funds 2 --groups 6 --sectors 2 --days 420"
-                              " --end 1995-01-04 --named-tickers --mixed-formats --reports"
-                              " >/dev/null 2>&1";
+  std::string command(1, '\'');
+  command += built_programs_dir();
+  command += "/sampledata' --dir '";
+  command += w;
+  command += "' --seed 11 --stocks 40 --funds 2 --groups 6 --sectors 2 --days 420"
+             " --end 1995-01-04 --named-tickers --mixed-formats --reports"
+             " >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
   const std::string t = w + "/TICKERS/";
   const std::string cut = read_file(t + "AFNJ.DTA");

@@ -469,6 +469,7 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
                           "FSTALE", "FINACT"})
       used.insert(t);
   if (o.fundamentals) sd_reserve_fundamentals_names(used);
+  if (o.fund_ranks) used.insert(kSampleScanGroup);
   if (o.maint_cases) sd_reserve_maint_names(used);
   if (o.fund_blocks && o.named_tickers) used.insert(kSampleNamedGroup);
   if (o.stock_report_cases) sd_reserve_stock_report_cases(used);
@@ -562,8 +563,8 @@ int generate_here(const SampleOptions& o, const std::string& target, std::string
   if (!sd_write_lists(lr, lists, error)) return 1;
   if (o.portfolios && !sd_write_portfolios(lists, error)) return 1;
   if (o.maint_cases && !sd_write_maint_cases(lists, o.portfolios, error)) return 1;
-  if (o.fundamentals && !sd_write_fundamentals(o.seed, lists, error)) return 1;
-  if (o.fund_blocks && !sd_write_fund_blocks(o.seed, lists, error)) return 1;
+  if (o.fundamentals && !sd_write_fundamentals(o.seed, lists, error, o.fund_ranks)) return 1;
+  if (o.fund_blocks && !sd_write_fund_blocks(o.seed, lists, error, o.fund_ranks)) return 1;
   if (!write_period_files()) {
     error = "cannot write the period files";
     return 1;

@@ -26,6 +26,8 @@ struct SampleOptions {
   // effective date, a split on every third), user report codes, and with
   // the named tickers the group GNAM of INACT, FUND and NOFILE.
   bool fund_blocks = false;
+  // With both: the ranking cases (sd_write_fundamentals with ranks).
+  bool fund_ranks = false;
   std::string messages_dir;  // the built .MSG files; empty: none copied
   // The report request line; empty: no report directory files written.
   std::string report_request;

@@ -11,6 +11,7 @@
 
 #include "common/block_file.h"
 #include "common/date_texts.h"
+#include "common/months_before.h"
 #include "platform/files.h"
 #include "programs/fundamentals/fund_block.h"
 #include "tools/sampledata/sample_random.h"
@@ -32,6 +33,18 @@ const SampleField kFields[] = {
     {"Price", "Stock Price", 7, 'N', 'D', 'M', 0},
 };
 constexpr int kFieldCount = 4;
+// The ranking cases: every source ranked, two fields weighted, the ranks of
+// P/E (the first) written as report codes "PE###" over any code.
+const SampleField kRankedFields[] = {
+    {"P/E", "P/E RATIO", 1, 'Y', 'A', 'D', 3},   {"%YLD", "% DIV YLD", 2, 'Y', 'D', 'F', 0},
+    {"5YrEg", "EarnsGth5yr", 21, 'Y', 'D', 'S', 1}, {"Price", "Stock Price", 7, 'Y', 'A', 'M', 0},
+    {"Beta", "Beta", 0, 'Y', 'D', 'G', 0},
+};
+
+std::span<const SampleField> sample_fields(bool ranks) {
+  if (ranks) return kRankedFields;
+  return std::span<const SampleField>(kFields, kFieldCount);
+}
 
 // Tickers of the scan files that the list lacks or the import refuses.
 const char* const kUnknown = "NOSUCH";
@@ -39,22 +52,31 @@ const char* const kOddTickers[] = {"C.ABC", "BRK.A", ".ABC", "ZZZZ", "XYZ-", "AB
 
 std::string crlf(const std::string& line) { return line + "\r\n"; }
 
-FileImage params_image() {
+FileImage params_image(bool ranks, DayNumber data_date) {
   FileImage image(110, 0);
   std::span<uint8_t> b(image);
   b[0] = 'T';
   blk_put_text(b, 1, "SCAN\\");
   blk_put_text(b, 35, kSampleMasterSector);
   blk_put_coded16(b, 108, 1);  // tag list in fundamental rating order
+  if (ranks) {
+    blk_put_coded16(b, 41, 1);
+    blk_put_text(b, 43, kSampleTagList);
+    blk_put_coded16(b, 54, 1);
+    blk_put_text(b, 56, kSampleScanGroup);
+    blk_put_text(b, 62, "Scan File Group");
+    blk_put_coded16(b, 98, dt_months_before(data_date, 48));
+  }
   return image;
 }
 
-FileImage fields_image() {
+FileImage fields_image(bool ranks) {
   FileImage image(1024, 0);
   std::span<uint8_t> b(image);
-  blk_put_u16(b, 0, kFieldCount);
-  for (int i = 0; i < kFieldCount; ++i) {
-    const SampleField& f = kFields[i];
+  const std::span<const SampleField> fields = sample_fields(ranks);
+  blk_put_u16(b, 0, static_cast<uint16_t>(fields.size()));
+  for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
+    const SampleField& f = fields[static_cast<size_t>(i)];
     const int at = 2 + 40 * i;
     blk_put_u16(b, at, static_cast<uint16_t>(i + 1));
     blk_put_text(b, at + 2, f.name);
@@ -63,6 +85,10 @@ FileImage fields_image() {
     b[at + 15] = static_cast<uint8_t>(f.source);
     blk_put_u16(b, at + 16, static_cast<uint16_t>(f.weight));
     b[at + 23] = 'N';
+    if (ranks && i == 0) {
+      blk_put_text(b, at + 18, "PE");
+      b[at + 23] = 'Y';
+    }
     uint32_t bits;
     std::memcpy(&bits, &f.code, sizeof bits);
     blk_put_u32(b, at + 28, bits);
@@ -70,9 +96,9 @@ FileImage fields_image() {
   return image;
 }
 
-FileImage descriptions_image() {
+FileImage descriptions_image(bool ranks) {
   std::string text = "|";
-  for (const SampleField& f : kFields) text += std::string(f.name) + "^" + f.description + "|";
+  for (const SampleField& f : sample_fields(ranks)) text += std::string(f.name) + "^" + f.description + "|";
   return FileImage(text.begin(), text.end());
 }
 
@@ -161,7 +187,7 @@ void sd_add_master_sector(SampleLists& lists) {
   lists.groups.push_back(master);
 }
 
-bool sd_write_fundamentals(uint64_t seed, const SampleLists& lists, std::string& error) {
+bool sd_write_fundamentals(uint64_t seed, const SampleLists& lists, std::string& error, bool ranks) {
   SampleRandom r;
   sr_seed(r, seed * 104729 + 31);
   const std::string date = dt_serial_to_layout_text(0, lists.data_date);
@@ -170,9 +196,9 @@ bool sd_write_fundamentals(uint64_t seed, const SampleLists& lists, std::string&
   std::filesystem::create_directory("SCAN", ec);
   const std::string report = prosearch_report(r, stocks, date.c_str());
   const std::string import = import_file(r, stocks, date.c_str());
-  const bool ok = sd_write_new_file("FPARMS.IDX", params_image()) &&
-                  sd_write_new_file("FFIELDS.IDX", fields_image()) &&
-                  sd_write_new_file("FDESC.IDX", descriptions_image()) &&
+  const bool ok = sd_write_new_file("FPARMS.IDX", params_image(ranks, lists.data_date)) &&
+                  sd_write_new_file("FFIELDS.IDX", fields_image(ranks)) &&
+                  sd_write_new_file("FDESC.IDX", descriptions_image(ranks)) &&
                   sd_write_new_file("FS_FILE.TXT", image_of(kSampleProSearchReport)) &&
                   sd_write_new_file(std::string("SCAN\\") + kSampleProSearchReport, image_of(report)) &&
                   sd_write_new_file(std::string("SCAN\\") + kSampleImportFile, image_of(import));
@@ -180,10 +206,11 @@ bool sd_write_fundamentals(uint64_t seed, const SampleLists& lists, std::string&
   return ok;
 }
 
-bool sd_write_fund_blocks(uint64_t seed, const SampleLists& lists, std::string& error) {
+bool sd_write_fund_blocks(uint64_t seed, const SampleLists& lists, std::string& error, bool ranks) {
   SampleRandom r;
   sr_seed(r, seed * 130363 + 7);
-  const int ranges[kFieldCount][2] = {{2, 60}, {0, 9}, {-20, 40}, {1, 300}};
+  const int ranges[][2] = {{2, 60}, {0, 9}, {-20, 40}, {1, 300}, {-1, 3}};
+  const std::span<const SampleField> fields = sample_fields(ranks);
   int active = 0;
   for (const ListedTicker& t : lists.tickers) {
     if (t.header[43] != 'S' || t.header[55] != 'A') continue;
@@ -193,9 +220,9 @@ bool sd_write_fund_blocks(uint64_t seed, const SampleLists& lists, std::string& 
     if (fd < 0 && errno == ENOENT) continue;
     FundamentalsBlock b;
     b.effective_date = static_cast<DayNumber>(lists.data_date - sr_range(r, 0, 20));
-    for (int i = 0; i < kFieldCount; ++i) {
+    for (size_t i = 0; i < fields.size(); ++i) {
       FundamentalEntry& e = b.entries.emplace_back();
-      e.set_name(kFields[i].name);
+      e.set_name(fields[i].name);
       e.value = static_cast<float>(sr_range(r, ranges[i][0] * 100, ranges[i][1] * 100)) / 100.0f;
     }
     b.count = static_cast<uint16_t>(b.entries.size());

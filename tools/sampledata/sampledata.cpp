@@ -21,7 +21,7 @@ void usage() {
                "                  [--report-request FLAGS] [--report-flags FLAGS]\n"
                "                  [--named-tickers | --named-weekly] [--report-codes]\n"
                "                  [--printer-type T] [--printer-check] [--portfolios]\n"
-               "                  [--group-report-cases] [--fundamentals] [--fund-blocks]\n"
+               "                  [--group-report-cases] [--fundamentals] [--fund-blocks] [--fund-ranks]\n"
                "                  [--group-cases] [--master-sector N] [--access] [--named-funds]\n"
                "                  [--stock-report-cases]\n");
 }
@@ -84,6 +84,10 @@ int main(int argc, char** argv) {
     }
     if (flag == "--fund-blocks") {
       o.fund_blocks = true;
+      continue;
+    }
+    if (flag == "--fund-ranks") {
+      o.fund_ranks = true;
       continue;
     }
     if (flag == "--report-codes") {

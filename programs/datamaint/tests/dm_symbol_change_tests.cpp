@@ -137,7 +137,7 @@ struct Change : dm::Workdir {
       std::strncpy(symbol, o.symbol, KF_MAX_KEY);
       EXPECT_GT(ml_call(kListSlot, 1, 'G', symbol, by_key), 0) << o.symbol;
       EXPECT_STREQ(by_key.symbol, o.symbol);
-      std::strncpy(symbol, key, KF_MAX_KEY);
+      std::memcpy(symbol, key, KF_MAX_KEY);  // symbol[KF_MAX_KEY] stays 0
       ml_call(kListSlot, 0, 'G', symbol, by_key);  // back on the walk's key
     }
     dm_close_list(kListSlot);

@@ -1,6 +1,6 @@
-// Generated working directories for QRMMOD4A run end to end: the program
-// and a recording menu stand-in linked in, runs with their start lines
-// checked, and stock, group and list fixtures added in place.
+// Generated working directories for QRMMOD4A and QRMMODBC run end to end:
+// the programs and a recording menu stand-in linked in, runs with their
+// start lines checked, and stock, group and list fixtures added in place.
 #pragma once
 #include <filesystem>
 #include <map>
@@ -22,6 +22,7 @@ struct ProgramDir : FundTest {
     std::string error;
     ASSERT_EQ(sd_generate(o, error), 0) << error;
     link_program(w, "QRMMOD4A");
+    link_program(w, "QRMMODBC");
     link_program(w, "standin_recorder", "QRM");
     enter();
   }

@@ -272,8 +272,8 @@ TEST_F(Ranking, TagListInRatingOrder) {
   std::vector<int> ratings;
   for (int i = 0; i < 250; ++i) {
     ratings.push_back((i * 37) % 997);
-    rated("S" + std::to_string(i), ratings.back());
-    lst_ring_add_name(ring, "S" + std::to_string(i));
+    rated(numbered("S", i), ratings.back());
+    lst_ring_add_name(ring, numbered("S", i));
   }
   ASSERT_EQ(lst_write_tag_list(ring, "T\\TAG.LST", 1, fields, 1, StatusPlace{}), 0);
   std::vector<int> sorted = ratings;

@@ -226,7 +226,7 @@ TEST_F(ScanImportTest, GroupAndTagListOfTheAccepted) {
   std::string file = "BASE DATA UPDATED 03/15/95\r\nTICKER DATE       PE\r\n";
   Lines tickers;
   for (int i = 60; i >= 1; --i) {
-    tickers.push_back("S" + std::to_string(i));
+    tickers.push_back(numbered("S", i));
     list_stock(tickers.back());
     file += tickers.back() + std::string(7 - tickers.back().size(), ' ') + "03/15/95   1.0\r\n";
   }
@@ -285,6 +285,18 @@ TEST_F(ScanImportTest, GroupAndTagListOfTheAccepted) {
                                 "Group SCANG created from Scan File ORVFUND.DAT.",
                                 "Group SCANG should be computed manually or after next Data Base Update."}));
 
+  // The old group file cannot go aside: the old record and file stay.
+  const std::string group_before = read_file("G/SCANG.IDD");
+  write_file("G/SCANG.ID~", "taken");
+  write_file("SCAN/ORVFUND.DAT", "BASE DATA UPDATED 03/15/95\r\nTICKER DATE       PE\r\nS7     03/15/95   1.0\r\n");
+  ASSERT_EQ(run(0), 0);
+  EXPECT_GE(page_with("Group Not Created"), 0);
+  EXPECT_EQ(read_file("G/SCANG.IDD"), group_before);
+  ASSERT_EQ(kf_call(1, 0, 'O', path.data(), 0, nullptr, nullptr, nullptr, 0), 0);
+  ASSERT_GT(ml_call(1, 0, 'G', key, g), 0);
+  EXPECT_EQ(ml_group_member(g, 0), sorted[0]);
+  std::filesystem::remove("G/SCANG.ID~");
+
   // Rebuilding puts the old list's tickers with data files behind the new.
   write_file("T/TAG.LST", "OLD\r\nS1\r\nXX\r\n");
   write_stock("XX");
@@ -329,7 +341,8 @@ TEST_F(ScanImportTest, ScanFileDates) {
       {'T', "Prosearch\r\nRun  1/02/95\r\n", 1, 5481, ""},
       {'T', "Prosearch\r\n12/15/94\r\n", 1, 5463, ""},
       {'T', "Prosearch\r\nReport of 01/02/94 - 12/15/94\r\n", 1, 5463, ""},
-      {'T', "Prosearch 01/02/94\r\nno date\r\n", 74, 0, "No Scan Date"},
+      {'T', "Telescan Prosearch Report  12/15/94\r\n01/02/94\r\n", 1, 5463, ""},
+      {'T', "Prosearch\r\nno date\r\n", 74, 0, "No Scan Date"},
       {'T', "Prosearch\r\n13/01/95\r\n", 74, 0, "No Scan Date"},
       {'T', "Prosearch\r\n/1/95\r\n", 74, 0, "No Scan Date"},
       {'T', "Prosearch\r\n02/30/95\r\n", 74, 0, "No Scan Date"},
