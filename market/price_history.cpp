@@ -43,7 +43,9 @@ int open_with_header(PriceFile& file, const std::string& path, int quiet) {
     return rc;
   }
   file.header = static_cast<uint8_t*>(mem_alloc_zeroed(1, kBlockBytes));
-  if (blk_read_block(file.fd, 1, file.header) < 0) {
+  // One read at the offset; a failed one is read the usual way, which says why.
+  if (plat_pread_full(file.fd, file.header, kBlockBytes, 0) < 0 &&
+      blk_read_block(file.fd, 1, file.header) < 0) {
     blk_close_file(file.fd);
     mem_free(file.header);
     file.header = nullptr;

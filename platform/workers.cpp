@@ -55,7 +55,9 @@ long WorkerPool::submit(std::function<void(int)> job) {
 bool WorkerPool::wait(long ticket) {
   std::unique_lock lock(mutex_);
   if (ticket < base_) return false;
+  waiting_for_ = ticket;
   finished_.wait(lock, [&] { return jobs_[static_cast<size_t>(ticket - base_)].done; });
+  waiting_for_ = -1;
   const bool ran = !jobs_[static_cast<size_t>(ticket - base_)].handed_back;
   // Each ticket is waited for once, in order: what lies before it is done with.
   while (base_ <= ticket && !jobs_.empty() && jobs_.front().done) {
@@ -93,6 +95,7 @@ void WorkerPool::work(int worker) {
     Job& job = jobs_[static_cast<size_t>(ticket - base_)];
     job.done = true;
     job.handed_back = handed_back;
-    finished_.notify_all();
+    // Only the job the main thread waits for wakes it.
+    if (ticket == waiting_for_) finished_.notify_all();
   }
 }

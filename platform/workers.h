@@ -52,6 +52,7 @@ class WorkerPool {
   std::condition_variable queued_, finished_;
   std::deque<Job> jobs_;  // from ticket base_ on
   long base_ = 0, next_ = 0;  // next_: the first job not yet started
+  long waiting_for_ = -1;     // the ticket wait() waits for
   bool closing_ = false;
   std::vector<std::thread> threads_;
 };

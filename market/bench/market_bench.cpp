@@ -1,5 +1,6 @@
 // Benchmarks over a generated working directory: the 346-slot loads of
-// 10,000 stocks beside reading the same files' bytes, and the market load.
+// 10,000 stocks beside reading the same files' bytes, the market load, and
+// Compute Access over the last days on one thread and on every core.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "common/dialog_wait.h"
+#include "market/access_index.h"
 #include "market/history_series.h"
 #include "market/market_history.h"
 #include "market/params.h"
@@ -91,6 +94,25 @@ void BM_LoadMarketHistory(benchmark::State& state) {
     if (mkt_load_history(kSeriesDays, static_cast<int>(state.range(0))) != 0) std::abort();
 }
 BENCHMARK(BM_LoadMarketHistory)->Arg(0)->Arg(1)->ArgName("weekly")->Unit(benchmark::kMicrosecond);
+
+// One window of the batch's update: the last 30 days, every stock loaded
+// and rated. Threads 0: one a core.
+void BM_ComputeAccess(benchmark::State& state) {
+  sample();
+  const DayNumber day = prm_params.data_date;
+  if (state.range(0) > 0)
+    setenv("ORV_THREADS", std::to_string(state.range(0)).c_str(), 1);
+  else
+    unsetenv("ORV_THREADS");
+  sys_batch_run = 1;
+  for (auto _ : state)
+    if (acc_compute_access_index(0, day, static_cast<DayNumber>(day - 30), day, 0, 20, 10, 21, 10, 5) != 0)
+      std::abort();
+  sys_batch_run = 0;
+  unsetenv("ORV_THREADS");
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sample().tickers.size()));
+}
+BENCHMARK(BM_ComputeAccess)->Arg(1)->Arg(0)->ArgName("threads")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

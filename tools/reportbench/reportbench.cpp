@@ -14,10 +14,13 @@
 // with --maintenance, QRMMOD2A setting every symbol inactive (624) and
 // reducing every ticker and group file (580) over 10,000 stocks and 500
 // groups, against reading and writing back the same headers, lists and
-// files.
+// files; with --threads, over 10,000 stocks of 420 days (or the sizes given),
+// QRMMOD3C and QRMMOD3A's daily group calculation with one thread and with
+// every core, against `cat` of the price files and reading them in process.
 // Usage: reportbench [--sizes N,N...] [--keep DIR] | --group [--keep DIR]
 //        | --batch [--sizes N,N...] [--keep DIR] | --stock-reports [--keep DIR]
 //        | --group-index [--keep DIR] | --funds [--keep DIR] | --maintenance [--keep DIR]
+//        | --threads [--sizes N,N...] [--keep DIR]
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -439,11 +442,59 @@ int maintenance_bench(const fs::path& bin, const std::string& keep) {
   return 0;
 }
 
+// The stock and group passes on one thread and on all, against the floors.
+int threads_bench(const fs::path& bin, int n, const std::string& keep) {
+  const fs::path dir = keep.empty() ? fs::temp_directory_path() / ("reportbench_threads_" + std::to_string(getpid()))
+                                    : fs::path(keep) / ("threads" + std::to_string(n));
+  SampleOptions o;
+  o.dir = dir.string();
+  o.seed = 7;
+  o.stocks = n;
+  o.funds = 0;
+  o.groups = std::max(1, n / 10);
+  o.sectors = std::max(1, n / 200);
+  o.days = 420;
+  o.end_year = 1995, o.end_month = 1, o.end_day = 4;
+  o.all_current = true;
+  std::string error;
+  const auto t0 = std::chrono::steady_clock::now();
+  if (sd_generate(o, error) != 0) {
+    std::fprintf(stderr, "reportbench: %s\n", error.c_str());
+    return 1;
+  }
+  const double generated = seconds_since(t0);
+  for (const char* p : {"QRMMOD3C", "QRMMOD3A"}) fs::create_symlink(bin / p, dir / p);
+  for (const char* p : {"QRMMOD3D", "QRMMOD3E"}) fs::create_symlink(bin / "standin_recorder", dir / p);
+  const std::vector<fs::path> files = price_files(dir);
+  read_all(files);  // warm the cache
+  read_all(files);
+  const std::string in_dir = "cd '" + dir.string() + "' && ";
+  const double cat = std::min(seconds_of(in_dir + "cat TICKERS/*.DTA >/dev/null"),
+                              seconds_of(in_dir + "cat TICKERS/*.DTA >/dev/null"));
+  const auto t1 = std::chrono::steady_clock::now();
+  read_all(files);
+  const double read = seconds_since(t1);
+  const std::string env = "ORV_SCREEN=/dev/null ORV_KEYS= ORV_CLOCK='1995-01-05 10:00:00' ";
+  double calc[2], group[2];
+  for (int all = 0; all < 2; ++all) {
+    const std::string threads = all ? "" : "ORV_THREADS=1 ";
+    calc[all] = seconds_of(in_dir + env + threads +
+                           "./QRMMOD3C X 912 YYYYYYYYYYYYNNNNNNNNNNNNNNN 0 >/dev/null 2>&1");
+    group[all] = seconds_of(in_dir + env + threads +
+                            "./QRMMOD3A X 912 NNNNNNNNNYYYNNNNNNNNNNNNNNN 3 >/dev/null 2>&1");
+  }
+  std::printf("%7d %7.2f %6.3f %6.3f %7.3f %7.3f %5.1f %5.1f %7.3f %7.3f\n", n, generated, cat,
+              read, calc[0], calc[1], calc[0] / cat, calc[1] / cat, group[0], group[1]);
+  std::fflush(stdout);
+  if (keep.empty()) fs::remove_all(dir);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   std::vector<int> sizes = {1000, 10000};
   std::string keep;
   bool group = false, batch = false, sized = false, stock_reports = false, group_index = false,
-       funds = false, maintenance = false;
+       funds = false, maintenance = false, threads = false;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
     if (flag == "--group") {
@@ -454,6 +505,8 @@ int main(int argc, char** argv) {
       funds = true;
     } else if (flag == "--maintenance") {
       maintenance = true;
+    } else if (flag == "--threads") {
+      threads = true;
     } else if (flag == "--group-index") {
       group_index = true;
     } else if (flag == "--stock-reports") {
@@ -476,6 +529,14 @@ int main(int argc, char** argv) {
   if (funds) return fund_bench(bin, keep);
   if (maintenance) return maintenance_bench(bin, keep);
   if (stock_reports) return stock_reports_bench(bin, keep);
+  if (threads) {
+    if (!sized) sizes = {10000};
+    std::printf("%7s %7s %6s %6s %7s %7s %5s %5s %7s %7s\n", "stocks", "s gen", "s cat", "s read",
+                "s 3C/1", "s 3C/all", "x cat", "x cat", "s 3A/1", "s 3A/all");
+    for (int n : sizes)
+      if (threads_bench(bin, n, keep) != 0) return 1;
+    return 0;
+  }
   if (batch) {
     if (!sized) sizes = {10000};
     for (int n : sizes)
