@@ -134,7 +134,8 @@ TEST_F(ScanImportTest, ReportBlocksIntoBlock2) {
              " >  ABC     - Abc Corp\r\n EPS-G=   12.5  Exchg=      1\r\n PE-RA=    N/M\r\n"
              " >  OFF     - Off Corp\r\n EPS-G=    1.0  Exchg=      1\r\n PE-RA=    2.0\r\n"
              " >  XYZ     - Xyz Corp\r\n EPS-G=    3.0  Exchg=      2\r\n"
-             " >  END  - x\r\n >  GHI     - Ghi Corp\r\n EPS-G=    4.0  Exchg=      2\r\n");
+             // A stock line of 14 characters, its end included, ends the data.
+             " >  END   - x\r\n >  GHI     - Ghi Corp\r\n EPS-G=    4.0  Exchg=      2\r\n");
   ScanImport q = request("R.TXT", 'T');
   ASSERT_EQ(fund_import_scan_file(q), 0);
   EXPECT_EQ(hex(block2("ABC").substr(0, 44)),
