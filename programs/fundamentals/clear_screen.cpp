@@ -22,7 +22,6 @@ namespace {
 constexpr int kFields = 8;
 constexpr int kColumn = 43;
 constexpr int kScanFileColumn = 48;  // the F of "Scan File"
-constexpr int16_t kEsc = 27, kUp = 72, kPgUp = 73, kDown = 80;
 
 enum Move { ENTER, DOWN, UP };
 
@@ -212,23 +211,13 @@ struct ClearScreen {
       EntryField& field = f[current];
       if (current == 1 || current == 4) field.column = letter(current) == 'F' ? kScanFileColumn : kColumn;
       if ((current == 2 || current == 5) && value(current).empty()) blank(field.row, 12);
-      std::strcpy(field.initial, field.value);
-      int16_t code = 0;
-      const int16_t kind = fld_edit_field(field, code);
-      if (kind == 0 && code == kEsc) return;
-      Move m = ENTER;
-      if (kind == 1) {
-        if (code == kPgUp) {
-          current = 0;
-          continue;
-        }
-        if (code == kUp)
-          m = UP;
-        else if (code == kDown)
-          m = DOWN;
-        else
-          continue;
+      const FundEditEnd end = fund_edit_turn(field);
+      if (end == FUND_END_ESC) return;
+      if (end == FUND_END_PGUP) {
+        current = 0;
+        continue;
       }
+      const Move m = end == FUND_END_UP ? UP : end == FUND_END_DOWN ? DOWN : ENTER;
       current = next(current, m);
     }
   }

@@ -52,3 +52,27 @@ int16_t fund_edit_answer(EntryField& field) {
   while (fld_edit_field(field, code) == 1) std::strcpy(field.initial, field.value);
   return code;
 }
+
+void fund_yes_no_field(EntryField& f, int row, int column, int help, const char* prompt) {
+  f.row = static_cast<int16_t>(row);
+  f.column = static_cast<int16_t>(column);
+  f.type = 'C';
+  f.width = 2;
+  f.required = 1;
+  f.allowed = "YNyn";
+  f.help = static_cast<int16_t>(help);
+  f.prompt = prompt;
+}
+
+FundEditEnd fund_edit_turn(EntryField& field) {
+  constexpr int16_t kEsc = 27, kUp = 72, kPgUp = 73, kDown = 80;
+  for (;;) {
+    std::strcpy(field.initial, field.value);
+    int16_t code = 0;
+    const int16_t kind = fld_edit_field(field, code);
+    if (kind == 0) return code == kEsc ? FUND_END_ESC : FUND_END_KEY;
+    if (code == kPgUp) return FUND_END_PGUP;
+    if (code == kUp) return FUND_END_UP;
+    if (code == kDown) return FUND_END_DOWN;
+  }
+}

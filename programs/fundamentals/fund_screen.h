@@ -35,3 +35,11 @@ void fund_window_close(FundWindow& w);
 // Edits the field (value from `initial`) again while the editor ends with
 // an extended key; the ordinary key that ended it.
 int16_t fund_edit_answer(EntryField& field);
+
+// A required Y/N answer field (type C, width 2) at the place.
+void fund_yes_no_field(EntryField& field, int row, int column, int help, const char* prompt);
+
+// One turn of the screens' edit loops: the field is edited from its value,
+// again while an extended key other than Up, Down and PgUp ends it.
+enum FundEditEnd { FUND_END_ESC, FUND_END_PGUP, FUND_END_UP, FUND_END_DOWN, FUND_END_KEY };
+FundEditEnd fund_edit_turn(EntryField& field);

@@ -561,14 +561,7 @@ void fund_delete_tag_list(std::string_view name) {
   fund_window_open(w, 10, 5, 70, 13, " Delete Tag List ");
   fund_label(8, 31, "Delete Tag List?:");
   EntryField f;
-  f.row = 8;
-  f.column = 49;
-  f.type = 'C';
-  f.width = 2;
-  f.required = 1;
-  f.allowed = "YNyn";
-  f.help = 90;
-  f.prompt = "Enter (Y)es to delete the Tag List, (N)o, F1 for help., or Esc..";
+  fund_yes_no_field(f, 8, 49, 90, "Enter (Y)es to delete the Tag List, (N)o, F1 for help., or Esc..");
   fld_alloc_buffers(&f, 1);
   std::strcpy(f.initial, "Y");
   const int16_t key = fund_edit_answer(f);

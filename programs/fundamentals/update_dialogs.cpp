@@ -16,23 +16,12 @@
 
 namespace {
 
-constexpr int16_t kEsc = 27, kUp = 72, kPgUp = 73, kDown = 80;
+constexpr int16_t kEsc = 27;
 constexpr int kSecondsPerDay = 86400;
 
 void set(EntryField& f, const std::string& text) {
   std::memset(f.value, 0, f.width);
   std::memcpy(f.value, text.data(), std::min<size_t>(text.size(), f.width - 1u));
-}
-
-void answer_field(EntryField& f, int row, int column, int help, const char* prompt) {
-  f.row = static_cast<int16_t>(row);
-  f.column = static_cast<int16_t>(column);
-  f.type = 'C';
-  f.width = 2;
-  f.required = 1;
-  f.allowed = "YNyn";
-  f.help = static_cast<int16_t>(help);
-  f.prompt = prompt;
 }
 
 enum Move { ENTER, UP };
@@ -87,7 +76,7 @@ int fund_add_tickers_dialog(int unknown, DayNumber& start_date, int& add) {
   fund_label(18, 34, "Continue?:");
 
   EntryField f[3];
-  answer_field(f[0], 8, 53, 82, "Enter (Y)es to add Scan File tickers to your data base, (N)o, F1 for help., or Esc..");
+  fund_yes_no_field(f[0], 8, 53, 82, "Enter (Y)es to add Scan File tickers to your data base, (N)o, F1 for help., or Esc..");
   f[1].row = 11;
   f[1].column = 53;
   f[1].type = 'D';
@@ -95,7 +84,7 @@ int fund_add_tickers_dialog(int unknown, DayNumber& start_date, int& add) {
   f[1].required = 1;
   f[1].help = 83;
   f[1].prompt = "Enter ticker start data date or F1 for help.";
-  answer_field(f[2], 18, 45, 84, "Enter (Y)es to process Scan File fundamental data, (N)o, or F1 for help.");
+  fund_yes_no_field(f[2], 18, 45, 84, "Enter (Y)es to process Scan File fundamental data, (N)o, or F1 for help.");
   fld_alloc_buffers(f, 3);
   set(f[0], "N");
   set(f[1], dt_serial_to_text(dt_months_before(prm_params.data_date, 24)));
@@ -136,23 +125,13 @@ int fund_add_tickers_dialog(int unknown, DayNumber& start_date, int& add) {
 
   int result = -1;
   for (int current = 0;;) {
-    EntryField& field = f[current];
-    std::strcpy(field.initial, field.value);
-    int16_t code = 0;
-    const int16_t kind = fld_edit_field(field, code);
-    if (kind == 0 && code == kEsc) break;
-    Move m = ENTER;
-    if (kind == 1) {
-      if (code == kPgUp) {
-        current = 0;
-        continue;
-      }
-      if (code == kUp)
-        m = UP;
-      else if (code != kDown)
-        continue;
+    const FundEditEnd end = fund_edit_turn(f[current]);
+    if (end == FUND_END_ESC) break;
+    if (end == FUND_END_PGUP) {
+      current = 0;
+      continue;
     }
-    const int next = rule(current, m);
+    const int next = rule(current, end == FUND_END_UP ? UP : ENTER);
     if (next < 0) {
       if (f[2].value[0] == 'Y') {
         result = 1;
@@ -180,7 +159,7 @@ int fund_no_fields_dialog() {
   fund_label(12, 16, "For more information press the F1 key for help.");
   fund_label(15, 29, "Continue Processing?:");
   EntryField f;
-  answer_field(f, 15, 51, 106, "Enter (N)o to quit processing Scan file, (Y)es to continue, F1 for help, or Esc.");
+  fund_yes_no_field(f, 15, 51, 106, "Enter (N)o to quit processing Scan file, (Y)es to continue, F1 for help, or Esc.");
   fld_alloc_buffers(&f, 1);
   set(f, "N");
   std::strcpy(f.initial, f.value);

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int16_t kEsc = 27, kUp = 72, kPgUp = 73, kDown = 80;
+constexpr int16_t kEsc = 27;
 constexpr const char* kImportFileName = "ORVFUND.DAT";
 
 void set(EntryField& f, const std::string& text) {
@@ -102,22 +102,13 @@ struct ProcessScreen {
   void run() {
     int current = 0;
     for (;;) {
-      EntryField& field = f[current];
-      std::strcpy(field.initial, field.value);
-      int16_t code = 0;
-      const int16_t kind = fld_edit_field(field, code);
-      if (kind == 0 && code == kEsc) return;
-      Move m = ENTER;
-      if (kind == 1) {
-        if (code == kPgUp) {
-          current = 0;
-          continue;
-        }
-        if (code == kUp)
-          m = UP;
-        else if (code != kDown)
-          continue;
+      const FundEditEnd end = fund_edit_turn(f[current]);
+      if (end == FUND_END_ESC) return;
+      if (end == FUND_END_PGUP) {
+        current = 0;
+        continue;
       }
+      const Move m = end == FUND_END_UP ? UP : ENTER;
       switch (current) {
         case 0:
           current = name_rule();
@@ -207,14 +198,7 @@ void fund_rerank_screen() {
   // The tag list is sorted again only for the import file's service.
   if (params.service != '@') params.tag_list_flag = 0;
   EntryField f;
-  f.row = 5;
-  f.column = 55;
-  f.type = 'C';
-  f.width = 2;
-  f.required = 1;
-  f.allowed = "YNyn";
-  f.help = 77;
-  f.prompt = "Enter (Y)es to Rerank fundamental data, (N)o, F1 for help, or Esc..";
+  fund_yes_no_field(f, 5, 55, 77, "Enter (Y)es to Rerank fundamental data, (N)o, F1 for help, or Esc..");
   fld_alloc_buffers(&f, 1);
   set(f, "Y");
   for (;;) {
