@@ -240,7 +240,7 @@ bool walk_on_workers(Walk& walk, char* text, std::vector<WindowDay>& window, Wor
   bool first = true, stopped = false;
   long guard = 0;
   plat_run_in_order<StockItem>(
-      pool, pool.threads() * 4,
+      pool, pool.threads() * 32, 8,
       [&](StockItem& item) {
         if (guard++ >= 1000000) return false;
         const int found = ml_call(kTickerListSlot, 0, first ? 'F' : 'N', text, item.record);

@@ -132,11 +132,16 @@ std::FILE* plat_fopen(std::string_view dos_path, const char* mode) {
   return f;
 }
 
-long plat_read_full(int fd, void* buffer, size_t size) {
+namespace {
+
+// Reads until all bytes are in, the end, or an error; `read_at(p, n, done)`
+// reads up to n bytes to p, `done` bytes into the transfer.
+template <typename ReadAt>
+long read_full(void* buffer, size_t size, ReadAt read_at) {
   size_t done = 0;
   auto* p = static_cast<char*>(buffer);
   while (done < size) {
-    ssize_t n = ::read(fd, p + done, size - done);
+    ssize_t n = read_at(p + done, size - done, done);
     if (n < 0) {
       if (errno == EINTR) continue;
       errno = plat_dos_errno(errno);
@@ -148,20 +153,16 @@ long plat_read_full(int fd, void* buffer, size_t size) {
   return static_cast<long>(done);
 }
 
+}  // namespace
+
+long plat_read_full(int fd, void* buffer, size_t size) {
+  return read_full(buffer, size, [fd](char* p, size_t n, size_t) { return ::read(fd, p, n); });
+}
+
 long plat_pread_full(int fd, void* buffer, size_t size, long long offset) {
-  size_t done = 0;
-  auto* p = static_cast<char*>(buffer);
-  while (done < size) {
-    ssize_t n = ::pread(fd, p + done, size - done, static_cast<off_t>(offset + static_cast<long long>(done)));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      errno = plat_dos_errno(errno);
-      return done ? static_cast<long>(done) : -1;
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return static_cast<long>(done);
+  return read_full(buffer, size, [fd, offset](char* p, size_t n, size_t done) {
+    return ::pread(fd, p, n, static_cast<off_t>(offset + static_cast<long long>(done)));
+  });
 }
 
 namespace {

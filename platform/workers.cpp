@@ -28,6 +28,12 @@ void plat_hand_back() {
 
 bool plat_job_handed_back() { return t_on_worker && t_handed_back; }
 
+bool plat_take_hand_back() {
+  const bool handed_back = t_on_worker && t_handed_back;
+  t_handed_back = false;
+  return handed_back;
+}
+
 WorkerPool::WorkerPool(int threads) {
   for (int i = 0; i < (threads < 1 ? 1 : threads); ++i) threads_.emplace_back([this, i] { work(i); });
 }

@@ -57,38 +57,65 @@ class WorkerPool {
   std::vector<std::thread> threads_;
 };
 
+// On a worker: whether the running job has been handed back since the last
+// call, and clears the mark (a job that computes several items in turn).
+bool plat_take_hand_back();
+
 // Runs items through the pool ahead of the main thread: `next` (main thread)
-// gives the next item or false at the end; `compute` runs on a worker; `take`
-// (main thread) gets each item in the order `next` gave them, with whether
-// its computation ran to its end, and returns false to stop. At most `ahead`
-// items are in flight. Items are never touched after take or a stop.
+// gives the next item or false at the end; `compute` runs on a worker, on
+// `batch` consecutive items a job; `take` (main thread) gets each item in the
+// order `next` gave them, with whether its computation ran to its end
+// without handing back, and returns false to stop. At most `ahead` items are
+// in flight. Items are never touched after take or a stop.
 template <typename Item>
-void plat_run_in_order(WorkerPool& pool, int ahead, const std::function<bool(Item&)>& next,
+void plat_run_in_order(WorkerPool& pool, int ahead, int batch,
+                       const std::function<bool(Item&)>& next,
                        const std::function<void(Item&, int worker)>& compute,
                        const std::function<bool(Item&, bool ran)>& take) {
-  struct InFlight {
-    long ticket;
-    std::unique_ptr<Item> item;
+  struct Batch {
+    long ticket = -1;
+    std::vector<std::unique_ptr<Item>> items;
+    std::vector<char> ran;  // written by the worker, read after the wait
   };
-  std::deque<InFlight> flight;
+  std::deque<std::unique_ptr<Batch>> flight;
+  int in_flight = 0;
   bool more = true;
+  if (batch < 1) batch = 1;
   for (;;) {
-    while (more && static_cast<int>(flight.size()) < ahead) {
-      auto item = std::make_unique<Item>();
-      if (!next(*item)) {
-        more = false;
-        break;
+    while (more && in_flight < ahead) {
+      auto b = std::make_unique<Batch>();
+      while (static_cast<int>(b->items.size()) < batch) {
+        auto item = std::make_unique<Item>();
+        if (!next(*item)) {
+          more = false;
+          break;
+        }
+        b->items.push_back(std::move(item));
       }
-      Item* raw = item.get();
-      const long ticket = pool.submit([raw, &compute](int worker) { compute(*raw, worker); });
-      flight.push_back({ticket, std::move(item)});
+      if (b->items.empty()) break;
+      b->ran.assign(b->items.size(), 0);
+      Batch* raw = b.get();
+      b->ticket = pool.submit([raw, &compute](int worker) {
+        for (size_t i = 0; i < raw->items.size(); ++i) {
+          plat_take_hand_back();
+          compute(*raw->items[i], worker);
+          raw->ran[i] = !plat_take_hand_back();
+        }
+      });
+      in_flight += static_cast<int>(b->items.size());
+      flight.push_back(std::move(b));
     }
     if (flight.empty()) return;
-    const bool ran = pool.wait(flight.front().ticket);
-    if (!take(*flight.front().item, ran)) break;
+    Batch& front = *flight.front();
+    const bool job_ran = pool.wait(front.ticket);
+    for (size_t i = 0; i < front.items.size(); ++i)
+      if (!take(*front.items[i], job_ran && front.ran[i])) {
+        // Stopped: the items still in flight are dropped or finished first.
+        pool.drop_queued();
+        for (const auto& f : flight) pool.wait(f->ticket);
+        return;
+      }
+    in_flight -= static_cast<int>(front.items.size());
     flight.pop_front();
   }
-  // Stopped: the items still in flight are dropped or finished first.
-  pool.drop_queued();
-  for (const InFlight& f : flight) pool.wait(f.ticket);
 }

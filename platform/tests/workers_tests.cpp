@@ -23,13 +23,13 @@ struct Taken {
 };
 
 // Items 0..count-1; every seventh hands back; take stops after `stop_after`.
-Taken run_items(int threads, int ahead, int count, int stop_after) {
+Taken run_items(int threads, int ahead, int batch, int count, int stop_after) {
   WorkerPool pool(threads);
   Taken out;
   int given = 0;
   std::atomic<int> computed{0};
   plat_run_in_order<Item>(
-      pool, ahead,
+      pool, ahead, batch,
       [&](Item& item) {
         if (given == count) return false;
         item.index = given++;
@@ -59,10 +59,12 @@ Taken run_items(int threads, int ahead, int count, int stop_after) {
 
 TEST(WorkerPool, ResultsComeInOrderHandedBackOnesMarkedAndAStopEndsTheTakes) {
   const struct {
-    int threads, ahead, count, stop_after;
-  } cases[] = {{1, 1, 20, 100}, {4, 16, 200, 1000}, {8, 3, 100, 1000}, {8, 64, 500, 37}, {3, 8, 0, 5}};
+    int threads, ahead, batch, count, stop_after;
+  } cases[] = {{1, 1, 1, 20, 100}, {4, 16, 1, 200, 1000}, {8, 3, 1, 100, 1000},
+               {8, 64, 1, 500, 37},  {3, 8, 1, 0, 5},       {4, 32, 8, 301, 1000},
+               {8, 64, 5, 500, 37},  {2, 4, 3, 50, 1000}};
   for (const auto& c : cases) {
-    const Taken r = run_items(c.threads, c.ahead, c.count, c.stop_after);
+    const Taken r = run_items(c.threads, c.ahead, c.batch, c.count, c.stop_after);
     const int expect = std::min(c.count, c.stop_after);
     ASSERT_EQ(static_cast<int>(r.taken.size()), expect) << c.threads << " " << c.count;
     for (int i = 0; i < expect; ++i) {

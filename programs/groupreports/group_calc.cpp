@@ -494,7 +494,7 @@ int16_t rows_on_workers(GroupPass& p, GroupSpace& main_space, int threads, char*
   bool first = true;
   int16_t result = 0;
   plat_run_in_order<GroupRow>(
-      pool, threads * 16,
+      pool, threads * 16, 1,
       [&](GroupRow& row) {
         const int got = ml_call(kGroupListSlot, 0, first ? 'F' : 'N', key, row.rec);
         first = false;

@@ -385,7 +385,7 @@ Step run_on_workers(Pass& p, int threads, char* text) {
   WorkerPool pool(threads);
   bool first = true, stopped = false;
   plat_run_in_order<TickerItem>(
-      pool, threads * 4,
+      pool, threads * 32, 8,
       [&](TickerItem& item) {
         for (;;) {
           const int found = ml_call(kListSlot, 0, first ? 'F' : 'N', text, item.rec);
