@@ -138,9 +138,7 @@ void update_access_index(DayNumber data_date) {
 [[noreturn]] void end_batch(const BatchCommand& c) {
   rpt_message_file(0);
   if (c.mode_word[0] == RUN_MODE_MENU) {
-    std::vector<std::string> words{c.mode_word};
-    for (std::string& w : rpt_menu_followup(c.code)) words.push_back(w);
-    run_chain_program("QRM.EXE", words);
+    rpt_chain_to_menu(c.mode_word, c.code);
   }
   scr_cursor_shape(0, 12, 13);
   scr_clear();

@@ -35,9 +35,7 @@ void chain_on(const FundReportRun& run, int16_t result, int16_t regenerated) {
   if (run.batch && result == 0)
     run_chain_program("QRMMOD3B.EXE", {run.mode_word, run.code_text, kResumeStage});
   if (run.mode_word[0] == RUN_MODE_MENU) {
-    std::vector<std::string> words{run.mode_word};
-    for (std::string& w : rpt_menu_followup(run.code)) words.push_back(w);
-    run_chain_program("QRM.EXE", words);
+    rpt_chain_to_menu(run.mode_word, run.code);
   }
 }
 

@@ -110,9 +110,7 @@ void marketlog_main(int argc, char** argv) {
   const std::string code_text = std::to_string(command.code);
   if (command.batch && result == 0) run_chain_program("QRMMOD3B.EXE", {command.mode, code_text, "7"});
   if (command.mode[0] == RUN_MODE_MENU) {
-    std::vector<std::string> words{command.mode};
-    for (std::string& w : rpt_menu_followup(command.code)) words.push_back(w);
-    run_chain_program("QRM.EXE", words);
+    rpt_chain_to_menu(command.mode, command.code);
   }
   plat_exit(0);
 }

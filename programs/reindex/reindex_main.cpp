@@ -89,12 +89,6 @@ int16_t index_under_window(const ReindexFamily& family, const ReindexRun& run, i
   return result;
 }
 
-void back_to_menu(const ReindexRun& run) {
-  std::vector<std::string> words{run.mode_word};
-  for (std::string& w : rpt_menu_followup(run.code)) words.push_back(w);
-  run_chain_program("QRM.EXE", words);
-}
-
 }  // namespace
 
 bool reindex_parse_command(ReindexFamilyKind kind, int argc, char** argv, ReindexRun& run) {
@@ -165,7 +159,7 @@ void reindex_run(const ReindexFamily& family, int argc, char** argv) {
 
   const bool menu = !run.mode_word.empty() && run.mode_word[0] == RUN_MODE_MENU;
   if (error != 0) {
-    if (menu) back_to_menu(run);
+    if (menu) rpt_chain_to_menu(run.mode_word, run.code);
     plat_exit(0);
   }
   if (run.batch) {
@@ -184,6 +178,6 @@ void reindex_run(const ReindexFamily& family, int argc, char** argv) {
     run_chain_program(family.target, {run.mode_word, run.code_text});
   }
   // The stock rebuilder ends after a failed start; the others go to the menu.
-  if (menu && family.kind != REINDEX_STOCK) back_to_menu(run);
+  if (menu && family.kind != REINDEX_STOCK) rpt_chain_to_menu(run.mode_word, run.code);
   plat_exit(0);
 }

@@ -112,9 +112,7 @@ int reportcalc_main(int argc, char** argv) {
     // Nothing to index: the batch goes on with its next step.
     run_chain_program("QRMMOD3B.EXE", {mode, argv[2], weekly ? "2" : "1"});
   } else if (mode[0] == RUN_MODE_MENU) {
-    std::vector<std::string> words{mode};
-    for (std::string& w : rpt_menu_followup(code)) words.push_back(w);
-    run_chain_program("QRM.EXE", words);
+    rpt_chain_to_menu(mode, code);
   }
   return 0;
 }

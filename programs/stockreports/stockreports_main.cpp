@@ -104,9 +104,7 @@ int stockreports_main(int argc, char** argv) {
     run_chain_program("QRMMOD3C.EXE", words);
   } else if (!command.batch || error != 0) {
     if (mode[0] == RUN_MODE_MENU) {
-      std::vector<std::string> words{mode};
-      for (std::string& w : rpt_menu_followup(command.code)) words.push_back(w);
-      run_chain_program("QRM.EXE", words);
+      rpt_chain_to_menu(mode, command.code);
     }
   } else {
     run_chain_program("QRMMOD3B.EXE", {mode, code_word, command.weekly ? "2" : "1"});
