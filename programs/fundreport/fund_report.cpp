@@ -3,7 +3,7 @@
 #include "programs/fundreport/fund_report.h"
 
 #include "analysis/first_record.h"
-#include "common/keyboard.h"
+#include "analysis/row_lister.h"
 #include "common/printer.h"
 #include "common/screen.h"
 #include "common/text_format.h"
@@ -47,7 +47,14 @@ void write_fund_line(int print, int row) {
                      {tbl_text(f.grade5), 77, 77}});
 }
 
-bool step_forward() { return tbl_skip(1) == TBL_OK && !tbl_eof(); }
+void write_no_fund(int print) {
+  if (print) {
+    rpt_print_blank_line();
+    rpt_print_centered_line(kNoFundText);
+  } else {
+    rpt_center_in_box(kEmptyRow, kNoFundText);
+  }
+}
 
 }  // namespace
 
@@ -96,31 +103,9 @@ void rpt_print_fund_report_header(int page, std::string_view date_text,
 int16_t rpt_list_fund_lines(int print, int page, int limit, int16_t& escape) {
   escape = 0;
   if (!print) rpt_clear_box_rows(kBodyTop, kBodyBottom);
-  if (tbl_eof() || tbl_record_count() == 0) {
-    if (page == 1) {
-      if (print) {
-        rpt_print_blank_line();
-        rpt_print_centered_line(kNoFundText);
-      } else {
-        rpt_center_in_box(kEmptyRow, kNoFundText);
-      }
-    }
-    return -1;
-  }
-  int16_t lines = 0;
-  for (;;) {
-    write_fund_line(print, kBodyTop + lines);
-    ++lines;
-    if (kbd_escape_pressed()) {
-      escape = 1;
-      return lines;
-    }
-    if (lines >= limit) break;
-    if (!step_forward()) return -1;
-  }
-  if (!step_forward()) return -1;
-  tbl_skip(-1);
-  return lines;
+  const TableRows funds{[] { return tbl_record_count() > 0; }, write_fund_line, write_no_fund,
+                        kBodyTop};
+  return rpt_list_table_rows(funds, print, page, limit, escape);
 }
 
 int16_t rpt_fund_report(int interactive, int16_t& regenerated, std::string_view date_text,

@@ -2,7 +2,7 @@
 // entry on the shared page viewer and printer.
 #include "programs/groupreports/group_breakout_report.h"
 
-#include "analysis/breakout_lister.h"
+#include "analysis/row_lister.h"
 #include "analysis/first_record.h"
 #include "common/printer.h"
 #include "common/screen.h"

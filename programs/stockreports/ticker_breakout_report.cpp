@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "analysis/breakout_lister.h"
+#include "analysis/row_lister.h"
 #include "analysis/first_record.h"
 #include "common/printer.h"
 #include "platform/tables/tables.h"
