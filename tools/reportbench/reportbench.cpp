@@ -94,6 +94,21 @@ fs::path self_dir() {
 
 }  // namespace
 
+// A benchmark's working directory: a temporary one, or `name` under the
+// directory kept for inspection.
+fs::path bench_dir(const std::string& keep, const std::string& name) {
+  if (keep.empty()) return fs::temp_directory_path() / ("reportbench_" + name + "_" + std::to_string(getpid()));
+  return fs::path(keep) / name;
+}
+
+// Generates the sample directory; false (with the reason on stderr) when it fails.
+bool generate(const SampleOptions& o) {
+  std::string error;
+  if (sd_generate(o, error) == 0) return true;
+  std::fprintf(stderr, "reportbench: %s\n", error.c_str());
+  return false;
+}
+
 double seconds_of(const std::string& command) {
   const auto t0 = std::chrono::steady_clock::now();
   if (std::system(command.c_str()) != 0) std::fprintf(stderr, "reportbench: %s failed\n", command.c_str());
@@ -102,8 +117,7 @@ double seconds_of(const std::string& command) {
 
 // The daily group calculation stage, its index rebuilder a no-op.
 int group_bench(const fs::path& bin, const std::string& keep) {
-  const fs::path dir = keep.empty() ? fs::temp_directory_path() / ("reportbench_group_" + std::to_string(getpid()))
-                                    : fs::path(keep) / "group";
+  const fs::path dir = bench_dir(keep, "group");
   SampleOptions o;
   o.dir = dir.string();
   o.seed = 7;
@@ -114,11 +128,7 @@ int group_bench(const fs::path& bin, const std::string& keep) {
   o.days = 400;
   o.end_year = 1995, o.end_month = 1, o.end_day = 4;
   o.all_current = true;
-  std::string error;
-  if (sd_generate(o, error) != 0) {
-    std::fprintf(stderr, "reportbench: %s\n", error.c_str());
-    return 1;
-  }
+  if (!generate(o)) return 1;
   fs::create_symlink(bin / "QRMMOD3A", dir / "QRMMOD3A");
   fs::create_symlink(bin / "standin_recorder", dir / "QRMMOD3E");
   std::vector<fs::path> files = price_files(dir);
@@ -153,8 +163,7 @@ std::vector<std::string> header_members(const fs::path& p) {
 // Compute Group/Sector Indices from its screen: all groups and sectors
 // recomputed, then all portfolio groups.
 int group_index_bench(const fs::path& bin, const std::string& keep) {
-  const fs::path dir = keep.empty() ? fs::temp_directory_path() / ("reportbench_index_" + std::to_string(getpid()))
-                                    : fs::path(keep) / "index";
+  const fs::path dir = bench_dir(keep, "index");
   SampleOptions o;
   o.dir = dir.string();
   o.seed = 7;
@@ -166,11 +175,7 @@ int group_index_bench(const fs::path& bin, const std::string& keep) {
   o.end_year = 1995, o.end_month = 1, o.end_day = 4;
   o.all_current = true;
   o.portfolios = true;
-  std::string error;
-  if (sd_generate(o, error) != 0) {
-    std::fprintf(stderr, "reportbench: %s\n", error.c_str());
-    return 1;
-  }
+  if (!generate(o)) return 1;
   fs::create_symlink(bin / "QRMMOD2B", dir / "QRMMOD2B");
   fs::create_symlink(bin / "standin_recorder", dir / "QRM");
   // What the computation reads: every group file and its members' files.
@@ -222,8 +227,7 @@ const StandIn kStandIns[] = {
 
 // The unattended batch with every family stale, then again with what it computed.
 int batch_bench(const fs::path& bin, int n, const std::string& keep) {
-  const fs::path dir = keep.empty() ? fs::temp_directory_path() / ("reportbench_batch_" + std::to_string(getpid()))
-                                    : fs::path(keep) / ("batch" + std::to_string(n));
+  const fs::path dir = bench_dir(keep, "batch" + std::to_string(n));
   SampleOptions o;
   o.dir = dir.string();
   o.seed = 7;
@@ -233,11 +237,7 @@ int batch_bench(const fs::path& bin, int n, const std::string& keep) {
   o.all_current = true;
   o.report_batch = true;
   o.report_flags = "NNNNN";
-  std::string error;
-  if (sd_generate(o, error) != 0) {
-    std::fprintf(stderr, "reportbench: %s\n", error.c_str());
-    return 1;
-  }
+  if (!generate(o)) return 1;
   std::string env = "ORV_SCREEN=/dev/null ORV_KEYS= ORV_CLOCK='1995-01-05 10:00:00' "
                     "ORV_PRINTER='" + (dir / "PRINTER.TXT").string() + "' ";
   std::string stand_ins;
@@ -274,9 +274,7 @@ int batch_bench(const fs::path& bin, int n, const std::string& keep) {
 
 // The stock reports program printing the ten daily reports from a computed set.
 int stock_reports_bench(const fs::path& bin, const std::string& keep) {
-  const fs::path dir = keep.empty() ? fs::temp_directory_path() /
-                                          ("reportbench_stockreports_" + std::to_string(getpid()))
-                                    : fs::path(keep) / "stockreports";
+  const fs::path dir = bench_dir(keep, "stockreports");
   SampleOptions o;
   o.dir = dir.string();
   o.seed = 7;
@@ -288,11 +286,7 @@ int stock_reports_bench(const fs::path& bin, const std::string& keep) {
   o.report_codes = true;
   o.stock_report_cases = true;  // breakouts for report 10
   o.report_request = "YYYYYYYYYNNYNNNNNNNNNNNNNNN";
-  std::string error;
-  if (sd_generate(o, error) != 0) {
-    std::fprintf(stderr, "reportbench: %s\n", error.c_str());
-    return 1;
-  }
+  if (!generate(o)) return 1;
   // No line limit in any section or list.
   const fs::path criteria = dir / "REPORTS" / "DQRMRC.IDX";
   std::string text = read_text(criteria);
@@ -336,8 +330,7 @@ int stock_reports_bench(const fs::path& bin, const std::string& keep) {
 // 10,000 stocks, its index rebuilder a no-op, against reading TICLIST and
 // the price files it reads: the funds' and the market index's.
 int fund_bench(const fs::path& bin, const std::string& keep) {
-  const fs::path dir = keep.empty() ? fs::temp_directory_path() / ("reportbench_funds_" + std::to_string(getpid()))
-                                    : fs::path(keep) / "funds";
+  const fs::path dir = bench_dir(keep, "funds");
   SampleOptions o;
   o.dir = dir.string();
   o.seed = 7;
@@ -346,11 +339,7 @@ int fund_bench(const fs::path& bin, const std::string& keep) {
   o.days = 1800;
   o.end_year = 2021, o.end_month = 12, o.end_day = 31;
   o.all_current = true;
-  std::string error;
-  if (sd_generate(o, error) != 0) {
-    std::fprintf(stderr, "reportbench: %s\n", error.c_str());
-    return 1;
-  }
+  if (!generate(o)) return 1;
   fs::create_symlink(bin / "QRMMOD3F", dir / "QRMMOD3F");
   for (const char* p : {"QRMMOD3G", "QRMMOD3B"}) fs::create_symlink(bin / "standin_recorder", dir / p);
   std::vector<fs::path> files;
@@ -396,8 +385,7 @@ double rewrite_seconds(const std::vector<fs::path>& files, bool whole) {
 
 // Change Status Codes (all inactive) and Reduce Data File Size (all files).
 int maintenance_bench(const fs::path& bin, const std::string& keep) {
-  const fs::path base = keep.empty() ? fs::temp_directory_path() / ("reportbench_maint_" + std::to_string(getpid()))
-                                     : fs::path(keep) / "maintenance";
+  const fs::path base = bench_dir(keep, "maintenance");
   const fs::path dir = base / "status", reduce = base / "reduce";
   SampleOptions o;
   o.dir = dir.string();
@@ -409,11 +397,7 @@ int maintenance_bench(const fs::path& bin, const std::string& keep) {
   o.days = 400;
   o.end_year = 1995, o.end_month = 3, o.end_day = 31;
   o.all_current = true;
-  std::string error;
-  if (sd_generate(o, error) != 0) {
-    std::fprintf(stderr, "reportbench: %s\n", error.c_str());
-    return 1;
-  }
+  if (!generate(o)) return 1;
   fs::create_symlink(bin / "QRMMOD2A", dir / "QRMMOD2A");
   fs::create_symlink(bin / "standin_recorder", dir / "QRM");
   fs::copy(dir, reduce, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
@@ -444,8 +428,7 @@ int maintenance_bench(const fs::path& bin, const std::string& keep) {
 
 // The stock and group passes on one thread and on all, against the floors.
 int threads_bench(const fs::path& bin, int n, const std::string& keep) {
-  const fs::path dir = keep.empty() ? fs::temp_directory_path() / ("reportbench_threads_" + std::to_string(getpid()))
-                                    : fs::path(keep) / ("threads" + std::to_string(n));
+  const fs::path dir = bench_dir(keep, "threads" + std::to_string(n));
   SampleOptions o;
   o.dir = dir.string();
   o.seed = 7;
@@ -456,12 +439,8 @@ int threads_bench(const fs::path& bin, int n, const std::string& keep) {
   o.days = 420;
   o.end_year = 1995, o.end_month = 1, o.end_day = 4;
   o.all_current = true;
-  std::string error;
   const auto t0 = std::chrono::steady_clock::now();
-  if (sd_generate(o, error) != 0) {
-    std::fprintf(stderr, "reportbench: %s\n", error.c_str());
-    return 1;
-  }
+  if (!generate(o)) return 1;
   const double generated = seconds_since(t0);
   for (const char* p : {"QRMMOD3C", "QRMMOD3A"}) fs::create_symlink(bin / p, dir / p);
   for (const char* p : {"QRMMOD3D", "QRMMOD3E"}) fs::create_symlink(bin / "standin_recorder", dir / p);
@@ -545,8 +524,7 @@ int main(int argc, char** argv) {
   }
   std::printf("%8s %14s %14s %8s\n", "stocks", "s/ticker calc", "s/ticker read", "ratio");
   for (int n : sizes) {
-    const fs::path dir = keep.empty() ? fs::temp_directory_path() / ("reportbench_" + std::to_string(n) + "_" + std::to_string(getpid()))
-                                      : fs::path(keep) / std::to_string(n);
+    const fs::path dir = bench_dir(keep, std::to_string(n));
     SampleOptions o;
     o.dir = dir.string();
     o.seed = 7;
@@ -556,11 +534,7 @@ int main(int argc, char** argv) {
     o.end_year = 1995, o.end_month = 1, o.end_day = 4;
     o.all_current = true;
     o.report_request = "YYYYYYYYYYYYNNNNNNNNNNNNNNN";
-    std::string error;
-    if (sd_generate(o, error) != 0) {
-      std::fprintf(stderr, "reportbench: %s\n", error.c_str());
-      return 1;
-    }
+    if (!generate(o)) return 1;
     fs::create_symlink(bin / "QRMMOD3C", dir / "QRMMOD3C");
     fs::create_symlink(bin / "standin_recorder", dir / "QRMMOD3D");
     const std::vector<fs::path> files = price_files(dir);
