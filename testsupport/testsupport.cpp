@@ -69,6 +69,14 @@ std::string row_cells(const std::string& row, int column, int n) {
   return out;
 }
 
+int column_of(const std::string& row, const std::string& text) {
+  const size_t at = row.find(text);
+  if (at == std::string::npos) return -1;
+  int column = 0;
+  for (size_t i = 0; i < at; ++i) column += (static_cast<uint8_t>(row[i]) & 0xC0) != 0x80;
+  return column;
+}
+
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;

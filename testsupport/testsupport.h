@@ -64,6 +64,8 @@ struct Snapshot {
 std::vector<Snapshot> parse_snapshots(const std::string& log);
 // n screen cells of a snapshot row (UTF-8) from a column; blanks past its end.
 std::string row_cells(const std::string& row, int column, int n);
+// The screen column where a text starts in a snapshot row (UTF-8), or -1.
+int column_of(const std::string& row, const std::string& text);
 // The "=== start" lines without the prefix ("QRM T 1719 1").
 std::vector<std::string> start_lines(const std::string& log);
 

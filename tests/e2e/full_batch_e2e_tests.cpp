@@ -103,15 +103,6 @@ std::vector<std::string> expected_starts(bool again, const std::string& request)
   return lines;
 }
 
-// The screen column of a text in a snapshot row (UTF-8), or -1.
-int column_of(const std::string& row, const std::string& text) {
-  const size_t at = row.find(text);
-  if (at == std::string::npos) return -1;
-  int column = 0;
-  for (size_t i = 0; i < at; ++i) column += (static_cast<unsigned char>(row[i]) & 0xC0) != 0x80;
-  return column;
-}
-
 // The step name the driver's status window shows when it starts a program.
 std::string step_name(const std::string& start_line) {
   std::istringstream in(start_line);

@@ -29,15 +29,6 @@ std::string request(char report) {
   return r;
 }
 
-// The screen column where a text starts on a logged row (UTF-8), or -1.
-int column_of(const std::string& row, const std::string& text) {
-  const size_t at = row.find(text);
-  if (at == std::string::npos) return -1;
-  int column = 0;
-  for (size_t i = 0; i < at; ++i) column += (static_cast<uint8_t>(row[i]) & 0xC0) != 0x80;
-  return column;
-}
-
 // A fund's record as python3-dbfread reads it: the fields in table order,
 // None as an empty text.
 using DbfRecord = std::vector<std::string>;

@@ -28,15 +28,6 @@ std::string request_with(std::initializer_list<int> positions) {
   return r;
 }
 
-// The screen column where a text starts on a logged row (UTF-8), or -1.
-int column_of(const std::string& row, const std::string& text) {
-  const size_t at = row.find(text);
-  if (at == std::string::npos) return -1;
-  int column = 0;
-  for (size_t i = 0; i < at; ++i) column += (static_cast<uint8_t>(row[i]) & 0xC0) != 0x80;
-  return column;
-}
-
 struct GroupReportProgram : ::testing::Test {
   TempDir dir;
   std::string w = dir.file("W");

@@ -207,15 +207,6 @@ std::vector<std::string> expected_stock_order(int type) {
   return order;
 }
 
-// The screen column where a text starts on a logged row (UTF-8), or -1.
-int column_of(const std::string& row, const std::string& text) {
-  const size_t at = row.find(text);
-  if (at == std::string::npos) return -1;
-  int column = 0;
-  for (size_t i = 0; i < at; ++i) column += (static_cast<uint8_t>(row[i]) & 0xC0) != 0x80;
-  return column;
-}
-
 // The status window as the run left it for the program it started: the
 // column of the step name on row 2, or -1.
 int status_column(const std::string& log, const std::string& step) {
