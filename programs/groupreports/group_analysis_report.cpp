@@ -261,7 +261,7 @@ int16_t rpt_group_analysis_report(int interactive, int weekly, int kind, std::st
       tbl_close_all();
       const int code = weekly ? (kind == GROUP_KIND_GROUPS ? 833 : 834)
                               : (kind == GROUP_KIND_GROUPS ? 817 : 818);
-      result = rpt_compute_group_table(weekly, code, rpt_group_run_today(), criteria);
+      result = rpt_compute_group_table(weekly, code, rpt_run_today(), criteria);
       regenerated = 1;
     }
   }

@@ -10,6 +10,7 @@
 #include "platform/tables/tables.h"
 #include "programs/groupreports/group_report_rows.h"
 #include "programs/groupreports/group_report_tables.h"
+#include "market/report_checks.h"
 #include "programs/groupreports/group_report_run.h"
 
 namespace {
@@ -119,7 +120,7 @@ int16_t rpt_group_breakout_report(int interactive, int16_t& regenerated, std::st
     result = rpt_view_pages(kGroupBreakoutModule, date_text, again, criteria);
     if (again && result == 0) {
       tbl_close_all();
-      result = rpt_compute_group_table(0, kGroupBreakoutReportCode, rpt_group_run_today(), criteria);
+      result = rpt_compute_group_table(0, kGroupBreakoutReportCode, rpt_run_today(), criteria);
       regenerated = 1;
     }
   }

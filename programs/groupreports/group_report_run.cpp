@@ -65,8 +65,6 @@ const char* rpt_group_report_name(int code) {
   }
 }
 
-DayNumber rpt_group_run_today() { return rpt_run_today(); }
-
 int16_t rpt_compute_group_table(int weekly, int code, DayNumber today,
                                 const ReportCriteria& criteria) {
   if (weekly) prm_params.data_date = rpt_report_date(code, today, prm_params.data_date);

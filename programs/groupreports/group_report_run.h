@@ -33,9 +33,6 @@ int16_t rpt_next_group_report(int weekly, int& position, std::string_view reques
 // The report's name in the batch status window.
 const char* rpt_group_report_name(int code);
 
-// Today by the clock; the data date when the clock gives no day number.
-DayNumber rpt_group_run_today();
-
 // Computes the daily or weekly table; a weekly table is computed for the
 // report date of the code, which replaces the data date first.
 int16_t rpt_compute_group_table(int weekly, int code, DayNumber today,

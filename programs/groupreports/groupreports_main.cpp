@@ -88,7 +88,7 @@ int groupreports_main(int argc, char** argv) {
   // run waits for ever.
   if (run.batch) sys_batch_run = 1;
   prm_read_params(0);
-  const DayNumber today = rpt_group_run_today();
+  const DayNumber today = rpt_run_today();
   ReportCriteria criteria;
   rpt_alloc_criteria(criteria);
   rpt_load_criteria(run.weekly, criteria);
