@@ -18,6 +18,7 @@
 #include "market/keyed_file.h"
 #include "market/master_lists.h"
 #include "market/params.h"
+#include "market/report_command.h"
 #include "market/report_settings.h"
 #include "market/ticker_name.h"
 #include "platform/files.h"
@@ -116,7 +117,7 @@ DayNumber rpt_report_date(int code, DayNumber today, DayNumber data_date) {
   DayNumber e = 0, p = 0;
   int intraday = 0;
   cfg_expected_data_day(today, e, p, intraday);
-  const bool batch = code >= 912 && code <= 914;
+  const bool batch = rpt_is_batch_code(code);
   if (code < 912 && (data_date == e || data_date == p)) return e;
   if (code != 913 && code != 914 && data_date < today)
     cfg_expected_data_day(data_date, e, p, intraday);

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int kInteractiveCode = 880;
-constexpr int kFirstBatchCode = 912, kLastBatchCode = 914;
 constexpr int kReportFlag = 14;
 constexpr char kResumeStage[] = "3";
 
@@ -42,15 +41,8 @@ void chain_on(const FundReportRun& run, int16_t result, int16_t regenerated) {
 }  // namespace
 
 bool rpt_parse_fund_command(int argc, char** argv, FundReportRun& run) {
-  if (!frame_args_ok(argc, argv, "TX")) return false;
-  run.mode_word = argv[1];
-  run.code = frame_function_code(argv[2]);
-  run.code_text = std::to_string(run.code);
-  run.batch = run.code >= kFirstBatchCode && run.code <= kLastBatchCode;
+  if (!rpt_read_report_command(argc, argv, run)) return false;
   if (!run.batch) return run.code == kInteractiveCode;
-  if (argc < 5) return false;
-  run.request = argv[3];
-  run.stage = argv[4];
   return run.stage == "2" || run.stage == "3";
 }
 

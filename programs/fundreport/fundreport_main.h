@@ -4,14 +4,10 @@
 #pragma once
 #include <string>
 
-struct FundReportRun {
-  std::string mode_word;  // word 1, passed on whole
-  std::string code_text;  // the function code as a number text
-  int code = 0;
-  bool batch = false;     // codes 912-914
-  std::string request;    // batch word 3, passed on unchanged
-  std::string stage;      // batch word 4: "2" calculate, "3" output
-};
+#include "market/report_command.h"
+
+// Batch stage "2" calculates, "3" outputs.
+using FundReportRun = ReportRun;
 
 // False when the command line must be refused: fewer than two words, a mode
 // other than 'T' or 'X', a code other than 880 and 912-914, or a batch code

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int kFirstBatchCode = 912;
-constexpr int kLastBatchCode = 914;
-
 struct ListedReport {
   int flag;  // position in the request
   int16_t code;
@@ -26,18 +23,11 @@ bool report_code(int code) {
 }  // namespace
 
 bool rpt_parse_group_command(int argc, char** argv, GroupReportRun& run) {
-  if (!frame_args_ok(argc, argv, "TX")) return false;
-  run.mode_word = argv[1];
-  run.code = frame_function_code(argv[2]);
-  run.code_text = std::to_string(run.code);
-  run.batch = run.code >= kFirstBatchCode && run.code <= kLastBatchCode;
+  if (!rpt_read_report_command(argc, argv, run)) return false;
   if (!run.batch) {
     run.weekly = run.code == 833 || run.code == 834;
     return report_code(run.code);
   }
-  if (argc < 5) return false;
-  run.request = argv[3];
-  run.stage = argv[4];
   if (run.stage != "3" && run.stage != "4" && run.stage != "5" && run.stage != "6") return false;
   run.weekly = run.stage == "5" || run.stage == "6";
   return true;

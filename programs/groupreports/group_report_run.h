@@ -8,16 +8,9 @@
 
 #include "analysis/report_criteria.h"
 #include "common/day_numbers.h"
+#include "market/report_command.h"
 
-struct GroupReportRun {
-  std::string mode_word;  // word 1, passed on whole
-  std::string code_text;  // the function code as a number text
-  int code = 0;
-  bool batch = false;     // codes 912-914
-  int weekly = 0;
-  std::string request;    // batch words 3 and 4, passed on unchanged
-  std::string stage;
-};
+using GroupReportRun = ReportRun;
 
 // False when the command line must be refused: fewer than two words, a mode
 // other than 'T' or 'X', a code the program does not serve, or a batch code

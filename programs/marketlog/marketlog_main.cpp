@@ -4,13 +4,14 @@
 #include <string>
 
 #include "common/dialog_wait.h"
-#include "common/dos_services.h"
 #include "common/frame.h"
 #include "common/screen.h"
 #include "common/screen_colors.h"
 #include "market/bundle_window.h"
 #include "market/menu_followup.h"
 #include "market/params.h"
+#include "market/report_checks.h"
+#include "market/report_command.h"
 #include "market/report_settings.h"
 #include "platform/runtime.h"
 #include "platform/tables/tables.h"
@@ -21,37 +22,12 @@
 namespace {
 
 constexpr int kMenuCode = 896;
-constexpr int kFirstBatchCode = 912, kLastBatchCode = 914;
 constexpr int kRequestPosition = 15;
 
-struct Command {
-  std::string mode;  // word 1, passed on whole
-  int code = 0;
-  bool batch = false;
-  std::string request, stage;
-};
-
-bool parse(int argc, char** argv, Command& c) {
-  if (!frame_args_ok(argc, argv, "TX")) return false;
-  c.mode = argv[1];
-  c.code = frame_function_code(argv[2]);
-  c.batch = c.code >= kFirstBatchCode && c.code <= kLastBatchCode;
-  if (c.code != kMenuCode && !c.batch) return false;
-  if (c.batch) {
-    if (argc < 5) return false;
-    c.request = argv[3];
-    c.stage = argv[4];
-  }
-  return true;
+bool parse(int argc, char** argv, ReportRun& c) {
+  return rpt_read_report_command(argc, argv, c) && (c.batch || c.code == kMenuCode);
 }
 
-// The DOS date, or the data date when the clock gives none.
-DayNumber dos_today() {
-  int16_t year = 0, month = 0, day = 0, weekday = 0;
-  sys_get_date(year, month, day, weekday);
-  if (year < 1 || month < 1 || month > 12 || day < 1) return prm_params.data_date;
-  return dt_serial_of_date(day, month, year);
-}
 
 }  // namespace
 
@@ -68,12 +44,12 @@ int16_t mlog_view_or_print(DayNumber today, int interactive, MarketLogHeader& he
 }
 
 void marketlog_main(int argc, char** argv) {
-  Command command;
+  ReportRun command;
   if (!parse(argc, argv, command)) frame_refuse_start();
   rpt_message_file(1);
   if (command.batch) sys_batch_run = 1;
   prm_read_params(0);
-  const DayNumber today = dos_today();
+  const DayNumber today = rpt_run_today();
   if (tbl_init(2, 1, 12, 3000, 0) != 0) mem_fatal_exit();
   scr_cursor_shape(1, 0, 0);
 
@@ -107,10 +83,10 @@ void marketlog_main(int argc, char** argv) {
   const int shut = tbl_shutdown();
   if (result == 0) result = static_cast<int16_t>(shut);
 
-  const std::string code_text = std::to_string(command.code);
-  if (command.batch && result == 0) run_chain_program("QRMMOD3B.EXE", {command.mode, code_text, "7"});
-  if (command.mode[0] == RUN_MODE_MENU) {
-    rpt_chain_to_menu(command.mode, command.code);
+  if (command.batch && result == 0)
+    run_chain_program("QRMMOD3B.EXE", {command.mode_word, command.code_text, "7"});
+  if (command.mode_word[0] == RUN_MODE_MENU) {
+    rpt_chain_to_menu(command.mode_word, command.code);
   }
   plat_exit(0);
 }

@@ -20,13 +20,8 @@
 
 namespace {
 
-constexpr int kFirstBatchCode = 912;
-constexpr int kLastBatchCode = 914;
-
 // The indexing window.
 constexpr int kTop = 10, kLeft = 20, kBottom = 15, kRight = 60;
-
-bool is_batch_code(int code) { return code >= kFirstBatchCode && code <= kLastBatchCode; }
 
 bool group_code(int code) {
   return code == 817 || code == 818 || code == 833 || code == 834 || code == 850;
@@ -34,7 +29,7 @@ bool group_code(int code) {
 
 // The group and fund families' codes (the stock family has its own rule).
 bool serves(ReindexFamilyKind kind, int code) {
-  if (is_batch_code(code)) return true;
+  if (rpt_is_batch_code(code)) return true;
   if (kind == REINDEX_GROUP) return group_code(code);
   return kind == REINDEX_FUND && code == 880;
 }
@@ -106,19 +101,11 @@ bool reindex_parse_command(ReindexFamilyKind kind, int argc, char** argv, Reinde
     }
     return true;
   }
-  if (!frame_args_ok(argc, argv, "TX")) return false;
-  run.mode_word = argv[1];
-  run.code = frame_function_code(argv[2]);
-  run.code_text = std::to_string(run.code);
-  run.batch = is_batch_code(run.code);
-  if (!serves(kind, run.code)) return false;
+  if (!rpt_read_report_command(argc, argv, run) || !serves(kind, run.code)) return false;
   if (!run.batch) {
     run.weekly = interactive_weekly(kind, run.code);
     return true;
   }
-  if (argc < 5) return false;
-  run.request = argv[3];
-  run.stage = argv[4];
   if (kind == REINDEX_GROUP) {
     run.weekly = run.stage == "4" ? 0 : 1;
   }

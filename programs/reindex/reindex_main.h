@@ -7,17 +7,10 @@
 #include <vector>
 
 #include "analysis/report_criteria.h"
+#include "market/report_command.h"
 
 // What a rebuilder run was asked for.
-struct ReindexRun {
-  std::string mode_word;  // word 1, passed on whole
-  std::string code_text;  // the function code as a number text
-  int code = 0;
-  bool batch = false;     // codes 912-914
-  int weekly = 0;
-  std::string request;    // batch words 3 and 4, passed on unchanged
-  std::string stage;
-};
+using ReindexRun = ReportRun;
 
 enum ReindexFamilyKind { REINDEX_STOCK, REINDEX_GROUP, REINDEX_FUND };
 

@@ -16,6 +16,7 @@
 #include "market/menu_followup.h"
 #include "market/params.h"
 #include "market/report_checks.h"
+#include "market/report_command.h"
 #include "market/report_paths.h"
 #include "market/report_settings.h"
 #include "platform/files.h"
@@ -31,8 +32,6 @@ namespace {
 
 constexpr int kLogReports = 4;
 constexpr int kNoDataMessage = 31;
-
-bool batch_code(int code) { return code >= 912 && code <= 914; }
 
 void weight_table(int weekly, int table, const double* maxima, const double* minima,
                   int16_t& result) {
@@ -83,7 +82,7 @@ int reportcalc_main(int argc, char** argv) {
   const int weekly = rpt_calc_weekly_flag(argc, argv);
   if (weekly < 0) frame_refuse_start();
   const int code = frame_function_code(argv[2]);
-  const bool batch = batch_code(code);
+  const bool batch = rpt_is_batch_code(code);
   scr_cursor_shape(1, 0, 0);
   rpt_message_file(1);
   // Set before the parameters are read, so that no dialog of an unattended

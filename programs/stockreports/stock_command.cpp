@@ -2,6 +2,7 @@
 #include "programs/stockreports/stock_command.h"
 
 #include "common/frame.h"
+#include "market/report_command.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ bool rpt_stock_command(int argc, char** argv, StockCommand& command) {
   if (!frame_args_ok(argc, argv, "TX")) return false;
   const int code = frame_function_code(argv[2]);
   command.code = code;
-  if (code >= 912 && code <= 914) {
+  if (rpt_is_batch_code(code)) {
     if (argc < 5) return false;
     const std::string stage = argv[4];
     if (stage != "0" && stage != "1") return false;
